@@ -1,0 +1,50 @@
+# Test helpers shared by every component.
+#
+#   vorlan_native_test(<name> SOURCES ... [LIBS ...])  GoogleTest program for the Linux build
+#   vorlan_wine_test(<name> SOURCES ... [LIBS ...])    GoogleTest program cross-compiled and run
+#                                                      by ctest under Wine, in the bin folder
+# Each call is a no-op in the build it does not belong to.
+
+if(VORLAN_BUILD_TESTS)
+  if(WIN32)
+    # GoogleTest is compiled from Debian's sources for the Windows build.
+    if(NOT TARGET gtest_main)
+      set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+      set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+      set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+      add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+      # Its own warnings are not ours to fix.
+      foreach(t gtest gtest_main)
+        target_compile_options(${t} PRIVATE -w)
+      endforeach()
+    endif()
+    set(VORLAN_GTEST_LIBS gtest_main gtest)
+  else()
+    find_package(GTest REQUIRED)
+    set(VORLAN_GTEST_LIBS GTest::gtest_main GTest::gtest)
+  endif()
+endif()
+
+function(vorlan_native_test name)
+  if(WIN32 OR NOT VORLAN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${VORLAN_GTEST_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${VORLAN_BIN_DIR})
+  set_tests_properties(${name} PROPERTIES LABELS native TIMEOUT 300)
+endfunction()
+
+function(vorlan_wine_test name)
+  if(NOT WIN32 OR NOT VORLAN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${VORLAN_GTEST_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${VORLAN_BIN_DIR})
+  set_tests_properties(${name} PROPERTIES LABELS wine TIMEOUT 300)
+endfunction()

@@ -1,0 +1,90 @@
+# Shell helpers shared by ./test and ./run: packages, the private Wine prefix, a display.
+# Sourced, not run. Every wait here is bounded.
+
+VORLAN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+VORLAN_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  mingw-w64-tools libz-mingw-w64-dev zlib1g-dev libgtest-dev libbenchmark-dev
+  wine wine64 xvfb xdotool x11-utils imagemagick fonts-wine fonts-liberation
+  poppler-utils iso-codes libsqlite3-dev liblmdb-dev)
+
+say() { printf '== %s\n' "$*"; }
+
+# Installs whatever of VORLAN_PACKAGES is missing (apt-get, idempotent).
+ensure_packages() {
+  local missing=() p
+  for p in "${VORLAN_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  say "installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# The private Wine prefix under build/, made on first use.
+wine_env() {
+  export WINEPREFIX="$VORLAN_ROOT/build/wineprefix"
+  export WINEARCH=win64
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export LC_ALL=C.UTF-8
+}
+
+ensure_wine_prefix() {
+  wine_env
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    say "creating Wine prefix $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    timeout 300 wineboot -i >/dev/null 2>&1 || true
+    timeout 120 wineserver -w || true
+    [ -f "$WINEPREFIX/system.reg" ] || { echo "Wine prefix could not be made" >&2; return 1; }
+  fi
+  # Every program runs inside one virtual desktop, where Wine draws captions and frames itself
+  # (Xvfb has no window manager), so screenshots show windows as a user sees them.
+  if [ ! -f "$WINEPREFIX/.vorlan-desktop" ]; then
+    timeout 60 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 &&
+      timeout 60 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f \
+        >/dev/null 2>&1 && touch "$WINEPREFIX/.vorlan-desktop"
+  fi
+  # Wine draws caption buttons with Marlett, found only in the prefix's own Fonts folder.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  [ -f "$fonts/marlett.ttf" ] || cp /usr/share/wine/fonts/marlett.ttf "$fonts/" 2>/dev/null || true
+}
+
+# Starts Xvfb on a free display when none is set; VORLAN_XVFB_PID tells whether we did.
+VORLAN_XVFB_PID=""
+ensure_display() {
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
+  local n=90
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  VORLAN_XVFB_PID=$!
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 1 50); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  echo "Xvfb did not start on $DISPLAY" >&2
+  return 1
+}
+
+stop_display() {
+  [ -n "$VORLAN_XVFB_PID" ] && kill "$VORLAN_XVFB_PID" 2>/dev/null
+  VORLAN_XVFB_PID=""
+}
+
+stop_wine() {
+  [ -n "${WINEPREFIX:-}" ] && timeout 30 wineserver -k >/dev/null 2>&1 || true
+}
+
+# cmake configure + build of one preset; extra arguments go to the configure step.
+build_preset() {
+  local preset=$1; shift
+  cmake --preset "$preset" -DVORLAN_WERROR=ON "$@" >/dev/null
+  cmake --build --preset "$preset" -- -k 0
+}

@@ -1,0 +1,28 @@
+// Modal windows with their own message loop, so accelerators work (a plain DialogBox loop
+// ignores them), and the non-waiting message dispatch used during long operations.
+#pragma once
+#include <windows.h>
+
+#include "winui/dialog_template.h"
+
+namespace winui {
+
+// Creates the dialog from `tmpl`, disables `owner` (when given) while it is up and runs its
+// messages until the window is destroyed. Keys go through `accel` (when given) before
+// IsDialogMessage. Returns the result passed to EndModal, or 0 when the window was destroyed
+// another way, or -1 when it could not be created.
+INT_PTR RunModal(const DialogTemplate& tmpl, HWND owner, DLGPROC proc, LPARAM param,
+                 HACCEL accel = nullptr);
+
+// Ends a window run by RunModal with `result` (destroys it).
+void EndModal(HWND dialog, INT_PTR result);
+
+// Attaches an accelerator table to a running modal window (for windows that build theirs
+// during WM_INITDIALOG).
+void SetModalAccelerators(HWND dialog, HACCEL accel);
+
+// Dispatches every waiting message without waiting for new ones. Returns false when WM_QUIT
+// was seen (it is posted again for the outer loop).
+bool PumpMessages();
+
+}  // namespace winui
