@@ -1,0 +1,256 @@
+// The end-to-end automation library: processes, windows, controls, keys, message boxes and
+// screenshots, all through the plain Win32 API from outside the program under test.
+#include "tests/e2e/automation.h"
+
+#include <cstdio>
+
+namespace e2e {
+
+namespace {
+
+struct FindArgs {
+  const std::string* caption;
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK FindTopLevel(HWND hwnd, LPARAM lp) {
+  auto* args = reinterpret_cast<FindArgs*>(lp);
+  if (!IsWindowVisible(hwnd)) return TRUE;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (args->pid && pid != args->pid) return TRUE;
+  if (GetText(hwnd) != *args->caption) return TRUE;
+  args->found = hwnd;
+  return FALSE;
+}
+
+BOOL CALLBACK FindMessageBoxWindow(HWND hwnd, LPARAM lp) {
+  auto* args = reinterpret_cast<FindArgs*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != args->pid || !IsWindowVisible(hwnd) || ClassName(hwnd) != "#32770") return TRUE;
+  if (!GetDlgItem(hwnd, 0xFFFF)) return TRUE;  // a message box's text static
+  args->found = hwnd;
+  return FALSE;
+}
+
+void DeleteTree(const std::string& dir) {
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = fd.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string full = dir + name;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        DeleteTree(full + "\\");
+      } else {
+        SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(full.c_str());
+      }
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+  }
+  RemoveDirectoryA(dir.c_str());
+}
+
+}  // namespace
+
+std::string BinFolder() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string s(path, n);
+  return s.substr(0, s.find_last_of('\\') + 1);
+}
+
+TempFolder::TempFolder() {
+  char base[MAX_PATH];
+  GetTempPathA(MAX_PATH, base);
+  static int serial = 0;
+  for (;;) {
+    char name[MAX_PATH];
+    snprintf(name, sizeof name, "%svorlan-e2e-%lu-%d\\", base, GetCurrentProcessId(), ++serial);
+    if (CreateDirectoryA(name, nullptr)) {
+      path_ = name;
+      return;
+    }
+  }
+}
+
+TempFolder::~TempFolder() { DeleteTree(path_); }
+
+App::App(const std::string& exe, const std::string& folder) {
+  std::string bin = BinFolder();
+  CopyFileA((bin + exe).c_str(), (folder + exe).c_str(), FALSE);
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((bin + "*.DLL").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      CopyFileA((bin + fd.cFileName).c_str(), (folder + fd.cFileName).c_str(), FALSE);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+  }
+  std::string cmd = "\"" + folder + exe + "\"";
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                      &si, &pi_)) {
+    pi_ = {};
+  }
+}
+
+App::~App() {
+  Kill();
+  if (pi_.hProcess) CloseHandle(pi_.hProcess);
+  if (pi_.hThread) CloseHandle(pi_.hThread);
+}
+
+bool App::Running() const {
+  return pi_.hProcess && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+DWORD App::WaitExit(DWORD timeoutMs) {
+  if (!pi_.hProcess) return STILL_ACTIVE;
+  if (WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(pi_.hProcess, &code);
+  return code;
+}
+
+void App::Kill() {
+  if (Running()) {
+    TerminateProcess(pi_.hProcess, 1);
+    WaitForSingleObject(pi_.hProcess, 5000);
+  }
+}
+
+HWND WaitWindow(const std::string& caption, DWORD pid, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  do {
+    FindArgs args{&caption, pid, nullptr};
+    EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&args));
+    if (args.found) return args.found;
+    Sleep(50);
+  } while (GetTickCount() - start < timeoutMs);
+  return nullptr;
+}
+
+bool WaitGone(HWND hwnd, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  while (IsWindow(hwnd)) {
+    if (GetTickCount() - start >= timeoutMs) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+std::string GetText(HWND hwnd) {
+  // WM_GETTEXT converts correctly across processes; the length is asked for first.
+  LRESULT n = SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0);
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  n = SendMessageA(hwnd, WM_GETTEXT, s.size(), reinterpret_cast<LPARAM>(s.data()));
+  s.resize(static_cast<size_t>(n));
+  return s;
+}
+
+void SetText(HWND hwnd, const std::string& text) {
+  SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+HWND Control(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+
+std::string ControlText(HWND dialog, int id) { return GetText(Control(dialog, id)); }
+
+std::string ClassName(HWND hwnd) {
+  char name[256] = "";
+  GetClassNameA(hwnd, name, sizeof name);
+  return name;
+}
+
+void PostCommand(HWND window, int id) { PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
+void SendKeys(HWND target, WORD vk, std::vector<WORD> modifiers) {
+  SetForegroundWindow(target);
+  Settle(150);
+  std::vector<INPUT> in;
+  auto key = [&in](WORD k, bool up) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = k;
+    i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    in.push_back(i);
+  };
+  for (WORD m : modifiers) key(m, false);
+  key(vk, false);
+  key(vk, true);
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) key(*it, true);
+  SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+}
+
+MessageBoxInfo WaitMessageBox(DWORD pid, DWORD timeoutMs) {
+  MessageBoxInfo info;
+  std::string none;
+  DWORD start = GetTickCount();
+  do {
+    FindArgs args{&none, pid, nullptr};
+    EnumWindows(FindMessageBoxWindow, reinterpret_cast<LPARAM>(&args));
+    if (args.found) {
+      info.hwnd = args.found;
+      info.caption = GetText(args.found);
+      info.text = GetText(GetDlgItem(args.found, 0xFFFF));
+      info.hasIcon = GetDlgItem(args.found, 1088) != nullptr;  // the icon static
+      return info;
+    }
+    Sleep(50);
+  } while (GetTickCount() - start < timeoutMs);
+  return info;
+}
+
+void Answer(const MessageBoxInfo& box, int buttonId) {
+  PostMessageA(box.hwnd, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(box.hwnd, buttonId)));
+}
+
+bool Screenshot(HWND hwnd, const std::string& name) {
+  RECT r;
+  if (!GetWindowRect(hwnd, &r)) return false;
+  int w = r.right - r.left, h = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = h;  // bottom-up, as a BMP file stores it
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, dib);
+  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+
+  std::string dir = BinFolder() + "..\\screenshots\\";
+  CreateDirectoryA(dir.c_str(), nullptr);
+  DWORD stride = ((w * 3) + 3) & ~3u;
+  BITMAPFILEHEADER fh{};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+  fh.bfSize = fh.bfOffBits + stride * h;
+  bool ok = false;
+  if (FILE* f = fopen((dir + name + ".bmp").c_str(), "wb")) {
+    ok = fwrite(&fh, sizeof fh, 1, f) == 1 && fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f) == 1 &&
+         fwrite(bits, stride * h, 1, f) == 1;
+    fclose(f);
+  }
+  DeleteObject(dib);
+  return ok;
+}
+
+void Settle(DWORD ms) { Sleep(ms); }
+
+}  // namespace e2e

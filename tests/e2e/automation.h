@@ -1,0 +1,84 @@
+// A small automation library for the end-to-end tests: it starts our programs in a fresh
+// program folder and drives their windows from outside, as a user's actions would.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Folder of the test program, ending in a backslash; the built binaries sit there.
+std::string BinFolder();
+
+// A fresh, empty temporary folder (deleted with its contents by the destructor).
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& Path() const { return path_; }  // ends in a backslash
+  std::string File(const std::string& name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
+
+// A program started in a program folder. The destructor ends it if it still runs.
+class App {
+ public:
+  // Copies `exe` and every DLL of the bin folder into `folder`, then starts it there.
+  App(const std::string& exe, const std::string& folder);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  bool Running() const;
+  DWORD Pid() const { return pi_.dwProcessId; }
+  // Waits for the process to end; returns its exit code, or STILL_ACTIVE on time-out.
+  DWORD WaitExit(DWORD timeoutMs = 15000);
+  void Kill();
+
+ private:
+  PROCESS_INFORMATION pi_{};
+};
+
+// Waits for a visible top-level window of process `pid` (0: any) with exactly this caption.
+HWND WaitWindow(const std::string& caption, DWORD pid = 0, DWORD timeoutMs = 15000);
+// Waits until `hwnd` is gone.
+bool WaitGone(HWND hwnd, DWORD timeoutMs = 15000);
+
+std::string GetText(HWND hwnd);
+void SetText(HWND hwnd, const std::string& text);
+HWND Control(HWND dialog, int id);
+std::string ControlText(HWND dialog, int id);
+std::string ClassName(HWND hwnd);
+
+// Posts a command as a menu item or accelerator would (never waits for it to be handled).
+void PostCommand(HWND window, int id);
+// Posts a button click (BM_CLICK) without waiting for it.
+void Click(HWND button);
+// Presses and releases a key with the given modifiers held (VK_CONTROL, VK_SHIFT, VK_MENU),
+// sent as real keyboard input to the foreground window after bringing `target` forward.
+void SendKeys(HWND target, WORD vk, std::vector<WORD> modifiers = {});
+
+// A message box of process `pid`: its caption, text and buttons.
+struct MessageBoxInfo {
+  HWND hwnd = nullptr;
+  std::string caption;
+  std::string text;
+  bool hasIcon = false;
+};
+MessageBoxInfo WaitMessageBox(DWORD pid, DWORD timeoutMs = 15000);
+// Presses one of a message box's buttons by id (IDOK, IDYES, IDNO, ...).
+void Answer(const MessageBoxInfo& box, int buttonId);
+
+// Saves a picture of the window (frame and caption included) as
+// build/<preset>/screenshots/<name>.bmp; ./test turns them into PNGs.
+bool Screenshot(HWND hwnd, const std::string& name);
+
+// Sleeps while the program catches up.
+void Settle(DWORD ms = 300);
+
+}  // namespace e2e
