@@ -1,0 +1,135 @@
+// RecordToForm / FormToRecord / SaveIfChanged: thin Win32 shims over the form rules of the
+// portable core, which decide what each control shows and what each field stores.
+#include "app/form_transfer.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "app/app_state.h"
+#include "app/core/form_rules.h"
+#include "app/main_window_ids.h"
+#include "recman/recman_client.h"
+#include "winui/message_box.h"
+
+namespace {
+
+// The edit boxes and the form value each one shows, in control order.
+struct EditBinding {
+  int id;
+  std::string app::FormValues::*value;
+};
+const EditBinding kEdits[] = {
+    {kIdArtist, &app::FormValues::artist},       {kIdTitle, &app::FormValues::title},
+    {kIdAlbum, &app::FormValues::album},         {kIdLabel, &app::FormValues::label},
+    {kIdProducer, &app::FormValues::producer},   {kIdEngineer, &app::FormValues::engineer},
+    {kIdMusic, &app::FormValues::music},         {kIdLyrics, &app::FormValues::lyrics},
+    {kIdPublisher, &app::FormValues::publisher}, {kIdCopyright, &app::FormValues::copyright},
+    {kIdStudio, &app::FormValues::studio},       {kIdDistributor, &app::FormValues::distributor},
+    {kIdIsrc, &app::FormValues::isrc},           {kIdPrevIsrc, &app::FormValues::prevIsrc},
+    {kIdRevision, &app::FormValues::revision},   {kIdNotes, &app::FormValues::notes},
+};
+
+std::string ControlText(HWND window, int id) {
+  HWND control = GetDlgItem(window, id);
+  int n = GetWindowTextLengthA(control);
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  n = GetWindowTextA(control, text.data(), n + 1);
+  text.resize(static_cast<size_t>(n > 0 ? n : 0));
+  return text;
+}
+
+// Date pickers speak SYSTEMTIME; the form rules speak MM-DD-YYYY and hh:mm:ss.
+void SetPickerDate(HWND window, int id, const std::string& date) {
+  SYSTEMTIME st{};
+  st.wMonth = static_cast<WORD>(atoi(date.substr(0, 2).c_str()));
+  st.wDay = static_cast<WORD>(atoi(date.substr(3, 2).c_str()));
+  st.wYear = static_cast<WORD>(atoi(date.substr(6).c_str()));
+  SendDlgItemMessageA(window, id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+}
+
+void SetPickerTime(HWND window, int id, const std::string& time) {
+  SYSTEMTIME st{};
+  st.wYear = 2000;
+  st.wMonth = 1;
+  st.wDay = 1;
+  st.wHour = static_cast<WORD>(atoi(time.substr(0, 2).c_str()));
+  st.wMinute = static_cast<WORD>(atoi(time.substr(3, 2).c_str()));
+  st.wSecond = static_cast<WORD>(atoi(time.substr(6, 2).c_str()));
+  SendDlgItemMessageA(window, id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+}
+
+// Empty when the picker holds no date.
+std::optional<SYSTEMTIME> PickerValue(HWND window, int id) {
+  SYSTEMTIME st{};
+  if (SendDlgItemMessageA(window, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) !=
+      GDT_VALID) {
+    return std::nullopt;
+  }
+  return st;
+}
+
+std::string Format(const char* pattern, int a, int b, int c) {
+  char text[32];
+  snprintf(text, sizeof text, pattern, a, b, c);
+  return text;
+}
+
+}  // namespace
+
+std::string TodayText() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return Format("%02d-%02d-%04d", now.wMonth, now.wDay, now.wYear);
+}
+
+void RecordToForm(HWND window, const app::SongRecord& record) {
+  const app::FormValues v = app::RecordToFormValues(record);
+  for (const EditBinding& e : kEdits) SetDlgItemTextA(window, e.id, (v.*e.value).c_str());
+  if (v.recordDate) SetPickerDate(window, kIdRecordDate, *v.recordDate);
+  if (v.releaseDate) SetPickerDate(window, kIdReleaseDate, *v.releaseDate);
+  if (v.songLength) SetPickerTime(window, kIdSongLength, *v.songLength);
+  CheckDlgButton(window, kIdReleased, v.released ? BST_CHECKED : BST_UNCHECKED);
+  EnableWindow(GetDlgItem(window, kIdReleaseDate), v.released);
+}
+
+namespace {
+
+app::FormValues ReadForm(HWND window) {
+  app::FormValues v;
+  for (const EditBinding& e : kEdits) v.*e.value = ControlText(window, e.id);
+  if (auto d = PickerValue(window, kIdRecordDate)) {
+    v.recordDate = Format("%02d-%02d-%04d", d->wMonth, d->wDay, d->wYear);
+  }
+  if (auto d = PickerValue(window, kIdReleaseDate)) {
+    v.releaseDate = Format("%02d-%02d-%04d", d->wMonth, d->wDay, d->wYear);
+  }
+  if (auto t = PickerValue(window, kIdSongLength)) {
+    v.songLength = Format("%02d:%02d:%02d", t->wHour, t->wMinute, t->wSecond);
+  }
+  v.released = IsDlgButtonChecked(window, kIdReleased) == BST_CHECKED;
+  return v;
+}
+
+}  // namespace
+
+void FormToRecord(HWND window, app::SongRecord& record) {
+  app::FormValuesToRecord(ReadForm(window), record, TodayText());
+}
+
+bool SaveIfChanged(HWND owner) {
+  const app::SongRecord original = currentRecord;
+  if (!app::ApplyFormChanges(currentRecord, ReadForm(mainWindow), TodayText())) return true;
+  if (!winui::AskYesNo(owner, "Changes To Record Made\r\rSave Changes?", "Save Changes")) {
+    return true;
+  }
+  int status = rm::Op(rm::kUpdate, songHandle, currentRecord.bytes, app::kSongRecordSize,
+                      nullptr, 0, 0);
+  if (status == 0) return true;
+  // Not stored: say so, and keep the edits in the form. currentRecord goes back to what the
+  // song file holds, so the next attempt sees the edits again and asks again.
+  winui::ErrorBox(owner, "Error (" + std::to_string(status) + ") Saving Song Data!", "ERROR!");
+  currentRecord = original;
+  return false;
+}

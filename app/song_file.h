@@ -1,0 +1,16 @@
+// The song file VORLAN.DAT: made with its four keys when missing, opened through the record
+// manager.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// Program folder + "VORLAN.DAT".
+std::string SongFilePath();
+
+// Creates an empty song file with the four keys. True on success.
+bool CreateSongFile();
+
+// Opens the song file in mode 1, creating it first when none exists. Returns the handle, or 0
+// after telling the user why in a box owned by `owner`.
+int OpenSongFile(HWND owner);
