@@ -65,6 +65,7 @@ TEST(RoundButtonScreenshot, EveryLookSideBySide) {
     HWND link = Button(p, 6, "vorlan.example", 10 + 5 * step, y + 8, w, 16, underlined, WS_VISIBLE);
     RdbSetCorner(link, 0);
     RdbSetFrameStyle(link, RDB_FRAME_FLAT);
+    RdbSetFaceColor(link, GetSysColor(COLOR_BTNFACE));
     RdbSetTextColor(link, RGB(0, 0, 255));
     const char* names[] = {"normal", "hot", "pressed", "disabled", "default", "link"};
     for (int i = 0; i < 6; ++i) Label(p, names[i], 10 + i * step, y + h + 12, font);
