@@ -1,0 +1,58 @@
+// A copy-on-write B+tree of byte-string keys (ordered by memcmp) and byte-string values, kept
+// in pager pages. Every record tree and key tree of a file is one of these; the caller keeps
+// the root page number (0 = empty tree) and stores it at checkpoints.
+#ifndef RECMAN_BTREE_H
+#define RECMAN_BTREE_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "recman/pager.h"
+
+namespace rm {
+
+enum class Seek {
+  kFirst,         // smallest key
+  kLast,          // largest key
+  kGreaterEqual,  // smallest key >= target
+  kGreater,       // smallest key > target
+  kLess,          // largest key < target
+};
+
+class BTree {
+ public:
+  // Longest key and value a tree cell may carry; callers keep below these.
+  static constexpr size_t kMaxKey = 300;
+  static constexpr size_t kMaxValue = 1000;
+
+  BTree(Pager* pager, uint32_t* root) : pager_(pager), root_(root) {}
+
+  // Stores key -> value, replacing the value when the key is present.
+  Status Put(std::string_view key, std::string_view value);
+  // Removes key; *found tells whether it was there.
+  Status Erase(std::string_view key, bool* found);
+  // Looks key up exactly; *found false when absent.
+  Status Get(std::string_view key, std::string* value, bool* found);
+  // Positions by mode relative to target (ignored for kFirst/kLast) and copies out the entry.
+  // *found false when no entry qualifies.
+  Status Find(Seek mode, std::string_view target, std::string* key, std::string* value, bool* found);
+
+ private:
+  static constexpr int kMaxDepth = 32;
+  struct Level {
+    uint32_t pgno;
+    int idx;  // child taken (branches) or cell position (leaf)
+  };
+  Status Descend(std::string_view key, bool branchUpper, bool leafUpper, Level* path, int* depth);
+  Status Edge(uint32_t pgno, bool right, Level* path, int depth, int* outDepth);
+  Status Step(Level* path, int depth, bool forward, Page** leaf);
+  Status Propagate(Level* path, int depth, uint32_t newChild, std::string* sep, uint32_t right);
+
+  Pager* pager_;
+  uint32_t* root_;
+};
+
+}  // namespace rm
+
+#endif

@@ -1,0 +1,376 @@
+// Making changes durable and getting them back: creating a file, reading the meta pages and
+// the free list, replaying the commit log, appending to it, checkpoints, and rolling the
+// in-memory state back to what is on disk after a failed write.
+#include "recman/store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "recman/crc32c.h"
+#include "recman/record_codec.h"
+
+namespace rm {
+namespace {
+
+using Extents = std::vector<std::pair<uint32_t, uint32_t>>;
+
+Extents ToExtents(const std::set<uint32_t>& pages) {
+  Extents out;
+  for (uint32_t p : pages) {
+    if (!out.empty() && out.back().first + out.back().second == p) ++out.back().second;
+    else out.push_back({p, 1});
+  }
+  return out;
+}
+
+struct MetaFields {
+  uint64_t gen = 0, count = 0, nextId = 1;
+  uint32_t npages = 2, logStart = 0, logPages = 0, freePage = 0, recordRoot = 0;
+  const FileDef* def = nullptr;
+  const uint32_t* keyRoots = nullptr;
+  const std::string* creator = nullptr;
+  const Extents* free = nullptr;
+};
+
+void BuildMeta(const MetaFields& m, int slot, uint8_t* page) {
+  std::memset(page, 0, kPageSize);
+  page[kOffType] = kPageMeta;
+  std::memcpy(page + kMetaMagic, kMagic, sizeof kMagic);
+  Put32(page + kMetaVersion, kFormatVersion);
+  Put32(page + kMetaPageSize, kPageSize);
+  Put64(page + kMetaGeneration, m.gen);
+  Put64(page + kMetaCount, m.count);
+  Put64(page + kMetaNextId, m.nextId);
+  Put32(page + kMetaPages, m.npages);
+  Put32(page + kMetaLogStart, m.logStart);
+  Put32(page + kMetaLogPages, m.logPages);
+  Put32(page + kMetaFreeCount, m.free ? uint32_t(m.free->size()) : 0);
+  Put32(page + kMetaFreePage, m.freePage);
+  Put32(page + kMetaRecordRoot, m.recordRoot);
+  page[kMetaKeyCount] = uint8_t(m.def->keys.size());
+  std::memcpy(page + kMetaDefHeader, m.def->header, 3);
+  std::memcpy(page + kMetaKeyBlocks, m.def->blocks.data(), m.def->blocks.size());
+  for (size_t k = 0; k < m.def->keys.size(); ++k) Put32(page + kMetaKeyRoots + 4 * k, m.keyRoots[k]);
+  std::memcpy(page + kMetaCreator, m.creator->data(), std::min<size_t>(m.creator->size(), 15));
+  if (m.free)
+    for (size_t i = 0; i < m.free->size() && i < kMetaFreeInlineMax; ++i) {
+      Put32(page + kMetaFreeInline + 8 * i, (*m.free)[i].first);
+      Put32(page + kMetaFreeInline + 8 * i + 4, (*m.free)[i].second);
+    }
+  Pager::Seal(uint32_t(slot), page);
+}
+
+}  // namespace
+
+Status Store::Create(FileSystem* fs, const std::string& path, const FileDef& def) {
+  std::unique_ptr<File> file;
+  Status s = fs->Open(path, OpenHow::kCreate, &file);
+  if (s != kOk) return s;
+  if ((s = file->Truncate(0)) != kOk) return s;
+  std::vector<uint32_t> roots(def.keys.size(), 0);
+  std::string creator = kCreatorVersion;
+  std::vector<uint8_t> pages(2 * kPageSize);
+  for (int slot = 0; slot < 2; ++slot) {
+    MetaFields m;
+    m.gen = uint64_t(slot);
+    m.def = &def;
+    m.keyRoots = roots.data();
+    m.creator = &creator;
+    BuildMeta(m, slot, pages.data() + slot * kPageSize);
+  }
+  if ((s = file->WriteAt(0, pages.data(), pages.size())) != kOk) return s;
+  return file->Sync();
+}
+
+Status Store::Open(FileSystem* fs, const std::string& path, std::unique_ptr<Store>* out) {
+  std::unique_ptr<Store> st(new Store);
+  Status s = fs->Open(path, OpenHow::kExisting, &st->file_);
+  if (s == kAccessDenied) {
+    s = fs->Open(path, OpenHow::kExistingReadOnly, &st->file_);
+    st->readOnly_ = true;
+  }
+  if (s != kOk) return s;
+  st->pager_.reset(new Pager(st->file_.get(), kCacheBytes / kPageSize));
+  if ((s = st->Load(std::numeric_limits<uint64_t>::max())) != kOk) return s;
+  *out = std::move(st);
+  return kOk;
+}
+
+Store::~Store() = default;
+
+Status Store::ReadMeta(int slot, bool* valid, bool* magic, uint64_t* gen, std::vector<uint8_t>* page) {
+  page->assign(kPageSize, 0);
+  size_t got = 0;
+  Status s = file_->ReadAt(uint64_t(slot) * kPageSize, page->data(), kPageSize, &got);
+  if (s != kOk) return s;
+  const uint8_t* p = page->data();
+  *magic = got >= kMetaMagic + sizeof kMagic && std::memcmp(p + kMetaMagic, kMagic, sizeof kMagic) == 0;
+  *valid = *magic && got == kPageSize && Pager::Check(uint32_t(slot), p) == kOk && p[kOffType] == kPageMeta;
+  *gen = Get64(p + kMetaGeneration);
+  return kOk;
+}
+
+Status Store::Load(uint64_t maxLogRecords) {
+  bool valid[2], magic[2];
+  uint64_t gens[2];
+  std::vector<uint8_t> pages[2];
+  for (int slot = 0; slot < 2; ++slot) {
+    Status s = ReadMeta(slot, &valid[slot], &magic[slot], &gens[slot], &pages[slot]);
+    if (s != kOk) return s;
+  }
+  if (!magic[0] && !magic[1]) return kNotRecordFile;
+  int slot;
+  if (valid[0] && valid[1]) slot = gens[1] > gens[0] ? 1 : 0;
+  else if (valid[0] || valid[1]) slot = valid[0] ? 0 : 1;
+  else return kCorrupt;
+  const uint8_t* m = pages[slot].data();
+  if (Get32(m + kMetaVersion) > kFormatVersion) return kUnsupportedFormat;
+  if (Get32(m + kMetaPageSize) != kPageSize) return kCorrupt;
+
+  // The definition, rebuilt from the stored header and blocks and checked like a new one.
+  size_t nkeys = m[kMetaKeyCount];
+  if (nkeys == 0 || nkeys > size_t(kMaxKeys) || m[kMetaDefHeader] != nkeys) return kCorrupt;
+  std::string defBytes(reinterpret_cast<const char*>(m + kMetaDefHeader), 3);
+  defBytes.append(reinterpret_cast<const char*>(m + kMetaKeyBlocks), nkeys * 30);
+  FileDef def;
+  if (ParseDefinition(reinterpret_cast<const uint8_t*>(defBytes.data()), defBytes.size(), &def) != kOk)
+    return kCorrupt;
+
+  uint32_t npages = Get32(m + kMetaPages);
+  uint32_t logStart = Get32(m + kMetaLogStart), logPages = Get32(m + kMetaLogPages);
+  if (npages < 2 || (logPages && (logStart < 2 || uint64_t(logStart) + logPages > npages))) return kCorrupt;
+  std::vector<uint32_t> roots(nkeys);
+  uint32_t recordRoot = Get32(m + kMetaRecordRoot);
+  if (recordRoot >= npages) return kCorrupt;
+  for (size_t k = 0; k < nkeys; ++k) {
+    roots[k] = Get32(m + kMetaKeyRoots + 4 * k);
+    if (roots[k] >= npages) return kCorrupt;
+  }
+
+  // Free list: inline extents, then a chain of free-list pages.
+  std::set<uint32_t> free;
+  std::vector<uint32_t> freePages;
+  uint32_t total = Get32(m + kMetaFreeCount);
+  auto addExtent = [&](const uint8_t* e) {
+    uint32_t first = Get32(e), n = Get32(e + 4);
+    if (first < 2 || n == 0 || uint64_t(first) + n > npages || n > npages) return false;
+    for (uint32_t i = 0; i < n; ++i) free.insert(first + i);
+    return true;
+  };
+  uint32_t done = 0;
+  for (; done < total && done < kMetaFreeInlineMax; ++done)
+    if (!addExtent(m + kMetaFreeInline + 8 * done)) return kCorrupt;
+  uint32_t next = Get32(m + kMetaFreePage);
+  std::vector<uint8_t> fp(kPageSize);
+  while (done < total) {
+    if (next < 2 || next >= npages || freePages.size() > npages) return kCorrupt;
+    size_t got = 0;
+    Status s = file_->ReadAt(uint64_t(next) * kPageSize, fp.data(), kPageSize, &got);
+    if (s != kOk) return s;
+    if (got != kPageSize || Pager::Check(next, fp.data()) != kOk || fp[kOffType] != kPageFreeList) return kCorrupt;
+    uint32_t here = Get32(fp.data() + kFreeCount);
+    if (here == 0 || here > kFreePerPage || here > total - done) return kCorrupt;
+    for (uint32_t i = 0; i < here; ++i, ++done)
+      if (!addExtent(fp.data() + kFreeExtents + 8 * i)) return kCorrupt;
+    freePages.push_back(next);
+    next = Get32(fp.data() + kFreeNext);
+  }
+
+  def_ = std::move(def);
+  creator_.assign(reinterpret_cast<const char*>(m + kMetaCreator), strnlen(reinterpret_cast<const char*>(m + kMetaCreator), 16));
+  gen_ = Get64(m + kMetaGeneration);
+  count_ = Get64(m + kMetaCount);
+  nextId_ = Get64(m + kMetaNextId);
+  recordRoot_ = recordRoot;
+  keyRoots_ = std::move(roots);
+  logStart_ = logStart;
+  logPages_ = logPages;
+  logBytes_ = logRecords_ = 0;
+  freeListPages_ = std::move(freePages);
+  changed_ = false;
+  batch_ = false;
+  pager_->Reset(npages, std::move(free));
+  return ReplayLog(maxLogRecords);
+}
+
+Status Store::ReplayLog(uint64_t maxRecords) {
+  if (logPages_ == 0) return kOk;
+  const uint64_t base = uint64_t(logStart_) * kPageSize, cap = uint64_t(logPages_) * kPageSize;
+  uint64_t pos = 0, n = 0;
+  std::vector<uint8_t> buf;
+  while (n < maxRecords && pos + kLogHeader <= cap) {
+    uint8_t head[kLogHeader];
+    size_t got = 0;
+    Status s = file_->ReadAt(base + pos, head, kLogHeader, &got);
+    if (s != kOk) return s;
+    if (got != kLogHeader) break;
+    uint32_t len = Get32(head + 4);
+    if (len < 9 || len > cap - pos - kLogHeader || Get64(head + 8) != gen_ || Get64(head + 16) != n) break;
+    buf.resize(kLogHeader + len);
+    std::memcpy(buf.data(), head, kLogHeader);
+    if ((s = file_->ReadAt(base + pos + kLogHeader, buf.data() + kLogHeader, len, &got)) != kOk) return s;
+    if (got != len || Crc32c(buf.data() + 4, buf.size() - 4) != Get32(head)) break;
+    if ((s = ApplyLogRecord(buf.data() + kLogHeader, len)) != kOk) return s;
+    pos += kLogHeader + len;
+    ++n;
+  }
+  logBytes_ = pos;
+  logRecords_ = n;
+  return kOk;
+}
+
+Status Store::ApplyLogRecord(const uint8_t* payload, size_t n) {
+  uint8_t op = payload[0];
+  uint64_t id = Get64(payload + 1);
+  if (op == kLogDelete) return n == 9 ? ApplyDelete(id) : kCorrupt;
+  if (op != kLogInsert && op != kLogUpdate) return kCorrupt;
+  std::string enc(reinterpret_cast<const char*>(payload + 9), n - 9), rec;
+  Status s = DecodeTo(enc, &rec);
+  if (s != kOk) return s;
+  const uint8_t* r = reinterpret_cast<const uint8_t*>(rec.data());
+  if (op == kLogInsert) return ApplyInsert(id, enc, r, rec.size());
+  return ApplyUpdate(id, enc, r, rec.size());
+}
+
+Status Store::Commit(uint8_t op, uint64_t id, const std::string* enc) {
+  if (batch_) return kOk;
+  std::string payload(9, '\0');
+  payload[0] = char(op);
+  Put64(reinterpret_cast<uint8_t*>(payload.data()) + 1, id);
+  if (enc) payload.append(*enc);
+  if (logPages_ && logBytes_ + kLogHeader + payload.size() <= uint64_t(logPages_) * kPageSize)
+    return AppendLog(payload);
+  return Checkpoint(false);
+}
+
+Status Store::AppendLog(const std::string& payload) {
+  std::vector<uint8_t> buf(kLogHeader + payload.size());
+  Put32(buf.data() + 4, uint32_t(payload.size()));
+  Put64(buf.data() + 8, gen_);
+  Put64(buf.data() + 16, logRecords_);
+  std::memcpy(buf.data() + kLogHeader, payload.data(), payload.size());
+  Put32(buf.data(), Crc32c(buf.data() + 4, buf.size() - 4));
+  Status s = file_->WriteAt(uint64_t(logStart_) * kPageSize + logBytes_, buf.data(), buf.size());
+  if (s == kOk) s = file_->Sync();
+  if (s != kOk) return s;
+  logBytes_ += buf.size();
+  ++logRecords_;
+  return kOk;
+}
+
+Status Store::Checkpoint(bool final) {
+  std::set<uint32_t> free = pager_->FreeSetForCheckpoint();
+  free.insert(freeListPages_.begin(), freeListPages_.end());
+  uint32_t logStart = logStart_, logPages = logPages_;
+  if (final) {
+    for (uint32_t i = 0; i < logPages_; ++i) free.insert(logStart_ + i);
+    logStart = logPages = 0;
+  } else if (logPages == 0) {
+    logPages = std::clamp<uint32_t>(pager_->PageCount() / 8, 16, kLogPages);
+    logStart = pager_->AllocateExtent(logPages);
+  }
+  Extents extents = ToExtents(free);
+  size_t overflow = extents.size() > kMetaFreeInlineMax ? extents.size() - kMetaFreeInlineMax : 0;
+  uint32_t chainPages = uint32_t((overflow + kFreePerPage - 1) / kFreePerPage);
+  uint32_t chainStart = chainPages ? pager_->AllocateExtent(chainPages) : 0;
+
+  Status s = pager_->WriteDirty();
+  if (chainPages && s == kOk) {
+    std::vector<uint8_t> chain(size_t(chainPages) * kPageSize, 0);
+    size_t e = kMetaFreeInlineMax;
+    for (uint32_t i = 0; i < chainPages; ++i) {
+      uint8_t* p = chain.data() + size_t(i) * kPageSize;
+      uint32_t here = uint32_t(std::min(kFreePerPage, extents.size() - e));
+      p[kOffType] = kPageFreeList;
+      Put32(p + kFreeNext, i + 1 < chainPages ? chainStart + i + 1 : 0);
+      Put32(p + kFreeCount, here);
+      for (uint32_t j = 0; j < here; ++j, ++e) {
+        Put32(p + kFreeExtents + 8 * j, extents[e].first);
+        Put32(p + kFreeExtents + 8 * j + 4, extents[e].second);
+      }
+      Pager::Seal(chainStart + i, p);
+    }
+    s = file_->WriteAt(uint64_t(chainStart) * kPageSize, chain.data(), chain.size());
+  }
+  if (s == kOk) s = file_->Sync();
+  if (s != kOk) return s;
+
+  MetaFields m;
+  m.gen = gen_ + 1;
+  m.count = count_;
+  m.nextId = nextId_;
+  m.npages = pager_->PageCount();
+  m.logStart = logStart;
+  m.logPages = logPages;
+  m.freePage = chainStart;
+  m.recordRoot = recordRoot_;
+  m.def = &def_;
+  m.keyRoots = keyRoots_.data();
+  m.creator = &creator_;
+  m.free = &extents;
+  int slot = int(m.gen % 2);
+  std::vector<uint8_t> page(kPageSize);
+  BuildMeta(m, slot, page.data());
+  s = file_->WriteAt(uint64_t(slot) * kPageSize, page.data(), kPageSize);
+  if (s == kOk) s = file_->Sync();
+  if (s != kOk) return s;
+
+  gen_ = m.gen;
+  pager_->CheckpointDone(std::move(free));
+  freeListPages_.clear();
+  for (uint32_t i = 0; i < chainPages; ++i) freeListPages_.push_back(chainStart + i);
+  logStart_ = logStart;
+  logPages_ = logPages;
+  logBytes_ = logRecords_ = 0;
+  changed_ = false;
+  return kOk;
+}
+
+void Store::Rollback() {
+  Status s = Load(logRecords_);
+  if (s != kOk) failed_ = s;
+}
+
+Status Store::BeginBatch() {
+  if (failed_) return failed_;
+  if (readOnly_) return kAccessDenied;
+  if (batch_) return kBatchActive;
+  batch_ = true;
+  return kOk;
+}
+
+Status Store::CommitBatch() {
+  if (failed_) return failed_;
+  if (!batch_) return kBatchActive;
+  batch_ = false;
+  Status s = Checkpoint(false);
+  if (s != kOk) Rollback();
+  return s;
+}
+
+void Store::AbortBatch() {
+  if (batch_) Rollback();
+  batch_ = false;
+}
+
+Status Store::Settle() {
+  if (failed_) return failed_;
+  Status s = pager_->Trim();
+  if (s == kOk) return kOk;
+  bool lostBatch = batch_;
+  Rollback();
+  return lostBatch ? s : kOk;
+}
+
+Status Store::Close() {
+  if (failed_ || readOnly_) return failed_;
+  AbortBatch();
+  if (failed_) return failed_;
+  if (!changed_ && logPages_ == 0) return kOk;
+  Status s = Checkpoint(true);
+  if (s != kOk) failed_ = s;
+  return s;
+}
+
+}  // namespace rm

@@ -1,0 +1,277 @@
+// Handles and operations: argument checks, the per-handle current record and key path, and
+// the sharing of one open Store by every handle on the same file.
+#include "recman/engine.h"
+
+#include <cstring>
+#include <limits>
+
+#include "recman/format.h"
+#include "recman/key_def.h"
+#include "recman/store.h"
+
+namespace rm {
+
+struct RecordManager::Shared {
+  std::string name;
+  std::unique_ptr<Store> store;
+  int refs = 0;
+};
+
+struct RecordManager::Handle {
+  Shared* file = nullptr;
+  bool writable = false;
+  int keyPath = 0;          // 0-based key followed by Next/Previous with key number 0
+  bool hasPos = false;      // pos holds the entries of the last record read or written
+  bool hasCurrent = false;  // that record still exists as far as this handle knows
+  uint64_t currentId = 0;
+  std::vector<std::string> pos;
+};
+
+RecordManager::RecordManager(FileSystem* fs) : fs_(fs) {}
+
+RecordManager::~RecordManager() {
+  std::vector<int32_t> open;
+  for (auto& kv : handles_) open.push_back(kv.first);
+  for (int32_t h : open) Close(h);
+}
+
+RecordManager& RecordManager::Default() {
+  static RecordManager rm;
+  return rm;
+}
+
+RecordManager::Handle* RecordManager::Find(int32_t handle) {
+  auto it = handles_.find(handle);
+  return it == handles_.end() ? nullptr : it->second.get();
+}
+
+Status RecordManager::Create(const char* path, const void* definition, int32_t len) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!path || !*path) return kBadFileName;
+  if (!definition || len < 0) return kBadDefinition;
+  FileDef def;
+  Status s = ParseDefinition(static_cast<const uint8_t*>(definition), size_t(len), &def);
+  if (s != kOk) return s;
+  if (files_.count(fs_->CanonicalName(path))) return kFileInUse;
+  return Store::Create(fs_, path, def);
+}
+
+int32_t RecordManager::Open(const char* path, int32_t mode) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!path || !*path) return -kBadFileName;
+  if (mode != kModeReadWrite && mode != kModeReadOnly) return -kBadOpenMode;
+  std::string name = fs_->CanonicalName(path);
+  auto it = files_.find(name);
+  Shared* shared;
+  if (it == files_.end()) {
+    std::unique_ptr<Shared> sh(new Shared);
+    sh->name = name;
+    Status s = Store::Open(fs_, path, &sh->store);
+    if (s != kOk) return -s;
+    shared = sh.get();
+    files_[name] = std::move(sh);
+  } else {
+    shared = it->second.get();
+  }
+  if (mode == kModeReadWrite && shared->store->ReadOnly()) {
+    if (shared->refs == 0) files_.erase(name);
+    return -kAccessDenied;
+  }
+  while (handles_.count(nextHandle_) || nextHandle_ < 1)
+    nextHandle_ = nextHandle_ == std::numeric_limits<int32_t>::max() ? 1 : nextHandle_ + 1;
+  int32_t id = nextHandle_++;
+  std::unique_ptr<Handle> h(new Handle);
+  h->file = shared;
+  h->writable = mode == kModeReadWrite;
+  ++shared->refs;
+  handles_[id] = std::move(h);
+  return id;
+}
+
+void RecordManager::Close(int32_t handle) {
+  std::lock_guard<std::mutex> lock(mu_);
+  Handle* h = Find(handle);
+  if (!h) return;
+  Shared* shared = h->file;
+  handles_.erase(handle);
+  if (--shared->refs == 0) {
+    shared->store->Close();
+    files_.erase(shared->name);
+  }
+}
+
+int32_t RecordManager::Count(int32_t handle) {
+  std::lock_guard<std::mutex> lock(mu_);
+  Handle* h = Find(handle);
+  if (!h) return -kBadHandle;
+  uint64_t n = h->file->store->Count();
+  return n > uint64_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max() : int32_t(n);
+}
+
+int32_t RecordManager::FileSize(int32_t handle) {
+  std::lock_guard<std::mutex> lock(mu_);
+  Handle* h = Find(handle);
+  if (!h) return -kBadHandle;
+  uint64_t kb = (h->file->store->FileBytes() + 1023) / 1024;
+  return kb > uint64_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max() : int32_t(kb);
+}
+
+Status RecordManager::FileVersion(int32_t handle, std::string* version) {
+  std::lock_guard<std::mutex> lock(mu_);
+  Handle* h = Find(handle);
+  if (!h) return kBadHandle;
+  *version = h->file->store->CreatorVersion();
+  return kOk;
+}
+
+Status RecordManager::SetKeyPath(int32_t handle, int32_t key) {
+  std::lock_guard<std::mutex> lock(mu_);
+  Handle* h = Find(handle);
+  if (!h) return kBadHandle;
+  if (key < 1 || key > h->file->store->KeyCount()) return kBadKeyNumber;
+  h->keyPath = key - 1;
+  return kOk;
+}
+
+void RecordManager::SetCurrent(Handle* h, const uint8_t* rec, uint64_t id) {
+  Store* st = h->file->store.get();
+  h->pos.resize(size_t(st->KeyCount()));
+  for (int k = 0; k < st->KeyCount(); ++k) st->KeyEntry(k, rec, id, &h->pos[size_t(k)]);
+  h->hasPos = h->hasCurrent = true;
+  h->currentId = id;
+}
+
+// Reads the record behind key entry `entry` of key k into the caller's buffer.
+Status RecordManager::Read(Handle* h, int k, const std::string& entry, void* rec, int32_t recLen) {
+  Store* st = h->file->store.get();
+  uint64_t id = Store::EntryId(entry);
+  std::string data, check;
+  Status s = st->ReadRecord(id, &data);
+  if (s != kOk) return s;
+  st->KeyEntry(k, reinterpret_cast<const uint8_t*>(data.data()), id, &check);
+  if (check != entry) return kCorrupt;  // key tree and record disagree: never hand out such data
+  if (data.size() > size_t(recLen)) return kBadRecordLength;
+  std::memcpy(rec, data.data(), data.size());
+  SetCurrent(h, reinterpret_cast<const uint8_t*>(data.data()), id);
+  h->keyPath = k;
+  return kOk;
+}
+
+Status RecordManager::Position(int32_t op, Handle* h, void* rec, int32_t recLen, const void* key,
+                               int32_t keyLen, int32_t keyNo) {
+  Store* st = h->file->store.get();
+  bool step = op == kGetNext || op == kGetPrev;
+  if (step && keyNo == 0) keyNo = h->keyPath + 1;
+  if (keyNo < 1 || keyNo > st->KeyCount()) return kBadKeyNumber;
+  int k = keyNo - 1;
+  if (!rec) return kBadRecordBuffer;
+  if (recLen < 0) return kBadRecordLength;
+  std::string target, entry;
+  bool found = false;
+  Status s;
+  switch (op) {
+    case kGetEqual:
+    case kGetGreaterOrEqual:
+    case kGetLessThan: {
+      if (keyLen < 0 || uint32_t(keyLen) > st->def().keys[size_t(k)].length) return kBadKeyLength;
+      if (!key && keyLen > 0) return kBadKeyBuffer;
+      st->SearchEntry(k, static_cast<const uint8_t*>(key), size_t(keyLen), 0, &target);
+      s = st->FindKey(k, op == kGetLessThan ? Seek::kLess : Seek::kGreaterEqual, target, &entry, &found);
+      if (s != kOk) return s;
+      if (op == kGetEqual && (!found || entry.compare(0, entry.size() - 8, target, 0, target.size() - 8) != 0))
+        return kKeyNotFound;
+      break;
+    }
+    case kGetFirst:
+    case kGetLast:
+      s = st->FindKey(k, op == kGetFirst ? Seek::kFirst : Seek::kLast, {}, &entry, &found);
+      break;
+    default:  // kGetNext, kGetPrev
+      if (!h->hasPos) return kNoCurrentRecord;
+      s = st->FindKey(k, op == kGetNext ? Seek::kGreater : Seek::kLess, h->pos[size_t(k)], &entry, &found);
+      break;
+  }
+  if (s != kOk) return s;
+  if (!found) return kEndOfFile;
+  return Read(h, k, entry, rec, recLen);
+}
+
+Status RecordManager::Write(int32_t op, Handle* h, void* rec, int32_t recLen) {
+  Store* st = h->file->store.get();
+  if (!h->writable) return kReadOnlyHandle;
+  if (op == kDelete) {
+    if (!h->hasCurrent) return kNoCurrentRecord;
+    Status s = st->Delete(h->currentId);
+    if (s == kOk || s == kNoCurrentRecord) h->hasCurrent = false;
+    return s;
+  }
+  if (!rec) return kBadRecordBuffer;
+  if (recLen < int32_t(st->def().minRecordLength) || recLen > kMaxRecordLength) return kBadRecordLength;
+  const uint8_t* r = static_cast<const uint8_t*>(rec);
+  if (op == kInsert) {
+    uint64_t id;
+    Status s = st->Insert(r, size_t(recLen), &id);
+    if (s == kOk) SetCurrent(h, r, id);
+    return s;
+  }
+  if (!h->hasCurrent) return kNoCurrentRecord;
+  Status s = st->Update(h->currentId, r, size_t(recLen));
+  if (s == kOk) SetCurrent(h, r, h->currentId);
+  else if (s == kNoCurrentRecord) h->hasCurrent = false;
+  return s;
+}
+
+Status RecordManager::Op(int32_t op, int32_t handle, void* rec, int32_t recLen, const void* key,
+                         int32_t keyLen, int32_t keyNo) {
+  std::lock_guard<std::mutex> lock(mu_);
+  Handle* h = Find(handle);
+  if (!h) return kBadHandle;
+  Status s;
+  switch (op) {
+    case kInsert:
+    case kUpdate:
+    case kDelete:
+      s = Write(op, h, rec, recLen);
+      break;
+    case kGetEqual:
+    case kGetNext:
+    case kGetPrev:
+    case kGetGreaterOrEqual:
+    case kGetLessThan:
+    case kGetFirst:
+    case kGetLast:
+      s = Position(op, h, rec, recLen, key, keyLen, keyNo);
+      break;
+    default:
+      return kBadOperation;
+  }
+  Status settle = h->file->store->Settle();
+  return s == kOk ? settle : s;
+}
+
+Status RecordManager::BeginBatch(int32_t handle) {
+  std::lock_guard<std::mutex> lock(mu_);
+  Handle* h = Find(handle);
+  if (!h) return kBadHandle;
+  if (!h->writable) return kReadOnlyHandle;
+  return h->file->store->BeginBatch();
+}
+
+Status RecordManager::CommitBatch(int32_t handle) {
+  std::lock_guard<std::mutex> lock(mu_);
+  Handle* h = Find(handle);
+  if (!h) return kBadHandle;
+  Status s = h->file->store->CommitBatch();
+  Status settle = h->file->store->Settle();
+  return s == kOk ? settle : s;
+}
+
+Status RecordManager::AbortBatch(int32_t handle) {
+  std::lock_guard<std::mutex> lock(mu_);
+  Handle* h = Find(handle);
+  if (!h) return kBadHandle;
+  h->file->store->AbortBatch();
+  return kOk;
+}
+
+}  // namespace rm

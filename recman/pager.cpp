@@ -1,0 +1,220 @@
+// Page cache, copy-on-write and the free page sets. A page is "fresh" when the durable
+// checkpoint cannot reach it: it lies past the checkpoint's page count or was taken from the
+// free set since. Only fresh pages are ever changed or written; that is what keeps the last
+// checkpoint intact on disk until the next one is complete.
+#include "recman/pager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "recman/crc32c.h"
+#include "recman/node.h"
+
+namespace rm {
+
+Pager::Pager(File* file, size_t capacityPages) : file_(file), capacity_(std::max<size_t>(capacityPages, 64)) {}
+
+Pager::~Pager() {
+  for (auto& kv : pages_) delete kv.second;
+}
+
+void Pager::Reset(uint32_t npages, std::set<uint32_t> free) {
+  for (auto& kv : pages_) delete kv.second;
+  pages_.clear();
+  head_ = tail_ = nullptr;
+  dirty_ = 0;
+  npages_ = baseNpages_ = npages;
+  free_ = std::move(free);
+  pending_.clear();
+  freshFromFree_.clear();
+}
+
+void Pager::Seal(uint32_t pgno, uint8_t* data) {
+  Put32(data + kOffPgno, pgno);
+  Put32(data + kOffCrc, Crc32c(data + 4, kPageSize - 4));
+}
+
+Status Pager::Check(uint32_t pgno, const uint8_t* data) {
+  if (Get32(data + kOffCrc) != Crc32c(data + 4, kPageSize - 4)) return kCorrupt;
+  if (Get32(data + kOffPgno) != pgno) return kCorrupt;
+  return kOk;
+}
+
+void Pager::Unlink(Page* p) {
+  (p->prev ? p->prev->next : head_) = p->next;
+  (p->next ? p->next->prev : tail_) = p->prev;
+  p->prev = p->next = nullptr;
+}
+
+void Pager::PushFront(Page* p) {
+  p->prev = nullptr;
+  p->next = head_;
+  if (head_) head_->prev = p;
+  head_ = p;
+  if (!tail_) tail_ = p;
+}
+
+void Pager::Touch(Page* p) {
+  if (head_ == p) return;
+  Unlink(p);
+  PushFront(p);
+}
+
+Page* Pager::NewPage(uint32_t pgno) {
+  Page* p = new Page;
+  p->pgno = pgno;
+  pages_[pgno] = p;
+  PushFront(p);
+  return p;
+}
+
+void Pager::Evict(Page* p) {
+  Unlink(p);
+  pages_.erase(p->pgno);
+  if (p->dirty) --dirty_;
+  delete p;
+}
+
+Status Pager::Get(uint32_t pgno, Page** out) {
+  auto it = pages_.find(pgno);
+  if (it != pages_.end()) {
+    Touch(it->second);
+    *out = it->second;
+    return kOk;
+  }
+  if (pgno < 2 || pgno >= npages_) return kCorrupt;
+  Page* p = NewPage(pgno);
+  size_t got = 0;
+  Status s = file_->ReadAt(uint64_t(pgno) * kPageSize, p->data, kPageSize, &got);
+  if (s == kOk && got != kPageSize) s = kCorrupt;
+  if (s == kOk) s = Check(pgno, p->data);
+  if (s == kOk && (p->data[kOffType] == kPageLeaf || p->data[kOffType] == kPageBranch))
+    s = node::Validate(p->data);
+  if (s != kOk) {
+    Evict(p);
+    return s;
+  }
+  *out = p;
+  return kOk;
+}
+
+Status Pager::Allocate(uint8_t type, Page** out) {
+  uint32_t pgno;
+  if (!free_.empty()) {
+    pgno = *free_.begin();
+    free_.erase(free_.begin());
+    if (pgno < baseNpages_) freshFromFree_.insert(pgno);
+  } else {
+    pgno = npages_++;
+  }
+  auto it = pages_.find(pgno);  // a clean copy of a page freed earlier may still be cached
+  Page* p = it != pages_.end() ? it->second : NewPage(pgno);
+  if (it != pages_.end()) Touch(p);
+  std::memset(p->data, 0, kPageSize);
+  p->data[kOffType] = type;
+  if (!p->dirty) {
+    p->dirty = true;
+    ++dirty_;
+  }
+  *out = p;
+  return kOk;
+}
+
+Status Pager::Writable(uint32_t pgno, Page** out) {
+  Page* p;
+  Status s = Get(pgno, &p);
+  if (s != kOk) return s;
+  if (IsFresh(pgno)) {
+    if (!p->dirty) {
+      p->dirty = true;
+      ++dirty_;
+    }
+    *out = p;
+    return kOk;
+  }
+  Page* copy;
+  s = Allocate(p->data[kOffType], &copy);
+  if (s != kOk) return s;
+  std::memcpy(copy->data, p->data, kPageSize);
+  Free(pgno);
+  *out = copy;
+  return kOk;
+}
+
+void Pager::Free(uint32_t pgno) {
+  if (IsFresh(pgno)) {
+    freshFromFree_.erase(pgno);
+    free_.insert(pgno);
+    auto it = pages_.find(pgno);
+    if (it != pages_.end()) Evict(it->second);
+  } else {
+    pending_.insert(pgno);
+  }
+}
+
+uint32_t Pager::AllocateExtent(uint32_t count) {
+  uint32_t first = npages_;
+  npages_ += count;
+  return first;
+}
+
+Status Pager::WritePages(std::vector<Page*>& pages) {
+  std::sort(pages.begin(), pages.end(), [](Page* a, Page* b) { return a->pgno < b->pgno; });
+  // Neighbouring pages go out in one write.
+  std::vector<uint8_t> run;
+  size_t i = 0;
+  while (i < pages.size()) {
+    size_t j = i + 1;
+    while (j < pages.size() && pages[j]->pgno == pages[j - 1]->pgno + 1 && j - i < 64) ++j;
+    run.resize((j - i) * kPageSize);
+    for (size_t k = i; k < j; ++k) {
+      Seal(pages[k]->pgno, pages[k]->data);
+      std::memcpy(run.data() + (k - i) * kPageSize, pages[k]->data, kPageSize);
+    }
+    Status s = file_->WriteAt(uint64_t(pages[i]->pgno) * kPageSize, run.data(), run.size());
+    if (s != kOk) return s;
+    for (size_t k = i; k < j; ++k) {
+      pages[k]->dirty = false;
+      --dirty_;
+    }
+    i = j;
+  }
+  return kOk;
+}
+
+Status Pager::WriteDirty() {
+  std::vector<Page*> list;
+  list.reserve(dirty_);
+  for (auto& kv : pages_)
+    if (kv.second->dirty) list.push_back(kv.second);
+  return WritePages(list);
+}
+
+Status Pager::Trim() {
+  if (pages_.size() <= capacity_) return kOk;
+  // Spill the dirty pages among the oldest quarter in one sorted pass, then evict.
+  size_t target = capacity_ - capacity_ / 4;
+  std::vector<Page*> spill;
+  size_t seen = 0;
+  for (Page* p = tail_; p && pages_.size() - seen > target; p = p->prev, ++seen)
+    if (p->dirty) spill.push_back(p);
+  Status s = WritePages(spill);
+  if (s != kOk) return s;
+  while (pages_.size() > target && tail_ && !tail_->dirty) Evict(tail_);
+  return kOk;
+}
+
+std::set<uint32_t> Pager::FreeSetForCheckpoint() const {
+  std::set<uint32_t> f = free_;
+  f.insert(pending_.begin(), pending_.end());
+  return f;
+}
+
+void Pager::CheckpointDone(std::set<uint32_t> free) {
+  baseNpages_ = npages_;
+  freshFromFree_.clear();
+  pending_.clear();
+  free_ = std::move(free);
+}
+
+}  // namespace rm

@@ -1,0 +1,99 @@
+// Page cache and page allocation over one record file. Pages are read through a bounded LRU
+// cache and checked (CRC, page number) on the way in. Pages reachable from the last durable
+// checkpoint are never written in place: Writable() copies such a page to a fresh page number
+// (copy-on-write); fresh pages may be changed in place and written out at any time.
+#ifndef RECMAN_PAGER_H
+#define RECMAN_PAGER_H
+
+#include <cstdint>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "recman/file_io.h"
+#include "recman/format.h"
+
+namespace rm {
+
+struct Page {
+  uint32_t pgno = 0;
+  bool dirty = false;
+  Page* prev = nullptr;  // LRU list, most recent first
+  Page* next = nullptr;
+  alignas(8) uint8_t data[kPageSize];
+};
+
+class Pager {
+ public:
+  // capacityPages bounds the cache between operations (dirty pages are spilled to their fresh
+  // locations when it overflows).
+  Pager(File* file, size_t capacityPages);
+  ~Pager();
+  Pager(const Pager&) = delete;
+  Pager& operator=(const Pager&) = delete;
+
+  // Starts from a durable state: npages pages in the file, free holds the reusable pages.
+  // Drops every cached page.
+  void Reset(uint32_t npages, std::set<uint32_t> free);
+
+  // Returns the page for reading. kCorrupt when it fails its checks or lies past the end.
+  Status Get(uint32_t pgno, Page** out);
+  // Returns a page that may be changed. When pgno belongs to the durable state, the page is
+  // copied to a fresh number (the old one is freed at the next checkpoint); *out->pgno tells.
+  Status Writable(uint32_t pgno, Page** out);
+  // Returns a zeroed fresh page of the given type.
+  Status Allocate(uint8_t type, Page** out);
+  // Gives a page back: at once if fresh, after the next checkpoint otherwise.
+  void Free(uint32_t pgno);
+
+  // Takes count contiguous fresh pages from the end of the file (used for the log extent).
+  uint32_t AllocateExtent(uint32_t count);
+
+  // Writes every dirty page (sorted by number) and marks it clean.
+  Status WriteDirty();
+  // Evicts least recently used pages until the cache fits its capacity, spilling dirty ones.
+  Status Trim();
+
+  // After a durable checkpoint: every page is ordinary durable state now, and free (the set
+  // the checkpoint recorded) is what may be reused.
+  void CheckpointDone(std::set<uint32_t> free);
+
+  // The free set a checkpoint records: reusable pages plus pages freed since the last one.
+  std::set<uint32_t> FreeSetForCheckpoint() const;
+
+  uint32_t PageCount() const { return npages_; }
+  void SetPageCount(uint32_t n) { npages_ = n; }
+  size_t DirtyCount() const { return dirty_; }
+  File* file() const { return file_; }
+
+  // Seals a page for writing: page number and CRC.
+  static void Seal(uint32_t pgno, uint8_t* data);
+  // Checks a page read from disk. kCorrupt when the CRC or page number disagree.
+  static Status Check(uint32_t pgno, const uint8_t* data);
+
+ private:
+  bool IsFresh(uint32_t pgno) const { return pgno >= baseNpages_ || freshFromFree_.count(pgno); }
+  Page* NewPage(uint32_t pgno);
+  void Touch(Page* p);
+  void Unlink(Page* p);
+  void PushFront(Page* p);
+  void Evict(Page* p);
+  Status WritePages(std::vector<Page*>& pages);
+
+  File* file_;
+  size_t capacity_;
+  std::unordered_map<uint32_t, Page*> pages_;
+  Page* head_ = nullptr;
+  Page* tail_ = nullptr;
+  size_t dirty_ = 0;
+  uint32_t npages_ = 0;
+  uint32_t baseNpages_ = 0;                  // page count of the durable checkpoint
+  std::set<uint32_t> free_;                  // reusable now
+  std::set<uint32_t> pending_;               // durable pages freed since the checkpoint
+  std::unordered_set<uint32_t> freshFromFree_;  // free pages taken since the checkpoint
+};
+
+}  // namespace rm
+
+#endif

@@ -1,0 +1,254 @@
+// Records and keys of an open file: encoding records into the record tree (inline or in an
+// overflow chain), keeping one entry per key in each key tree, and the write operations that
+// apply a change in memory and then hand it to the commit machinery (commit.cpp).
+#include "recman/store.h"
+
+#include <cstring>
+
+#include "recman/collation.h"
+#include "recman/record_codec.h"
+
+namespace rm {
+namespace {
+
+std::string IdKey(uint64_t id) {
+  std::string k(8, '\0');
+  PutBigEndian64(reinterpret_cast<uint8_t*>(k.data()), id);
+  return k;
+}
+
+// Record-tree value kinds (first byte).
+constexpr char kValueInline = 0;
+constexpr char kValueOverflow = 1;
+
+}  // namespace
+
+void Store::KeyEntry(int k, const uint8_t* rec, uint64_t id, std::string* entry) const {
+  const KeySpec& ks = def_.keys[k];
+  entry->resize(ks.length + 8);
+  uint8_t* e = reinterpret_cast<uint8_t*>(entry->data());
+  FoldKey(rec + ks.offset, ks.length, e);
+  PutBigEndian64(e + ks.length, id);
+}
+
+void Store::SearchEntry(int k, const uint8_t* value, size_t n, uint64_t id, std::string* entry) const {
+  const KeySpec& ks = def_.keys[k];
+  entry->assign(ks.length + 8, ' ');
+  uint8_t* e = reinterpret_cast<uint8_t*>(entry->data());
+  if (n > ks.length) n = ks.length;
+  if (n) FoldKey(value, n, e);
+  PutBigEndian64(e + ks.length, id);
+}
+
+uint64_t Store::EntryId(const std::string& entry) {
+  return GetBigEndian64(reinterpret_cast<const uint8_t*>(entry.data()) + entry.size() - 8);
+}
+
+Status Store::FindKey(int k, Seek mode, const std::string& target, std::string* entry, bool* found) {
+  if (failed_) return failed_;
+  return KeyTree(k).Find(mode, target, entry, nullptr, found);
+}
+
+Status Store::StoreValue(const std::string& enc, std::string* value) {
+  value->clear();
+  if (enc.size() <= kInlineRecordMax) {
+    value->push_back(kValueInline);
+    value->append(enc);
+    return kOk;
+  }
+  // Overflow chain, written back to front so each page knows its successor.
+  size_t pages = (enc.size() + kOvflCapacity - 1) / kOvflCapacity;
+  uint32_t next = 0;
+  for (size_t i = pages; i-- > 0;) {
+    Page* p;
+    Status s = pager_->Allocate(kPageOverflow, &p);
+    if (s != kOk) return s;
+    size_t off = i * kOvflCapacity;
+    size_t len = std::min(kOvflCapacity, enc.size() - off);
+    Put32(p->data + kOvflNext, next);
+    Put16(p->data + kOvflLen, uint16_t(len));
+    std::memcpy(p->data + kOvflData, enc.data() + off, len);
+    next = p->pgno;
+  }
+  value->resize(9);
+  uint8_t* v = reinterpret_cast<uint8_t*>(value->data());
+  v[0] = kValueOverflow;
+  Put32(v + 1, uint32_t(enc.size()));
+  Put32(v + 5, next);
+  return kOk;
+}
+
+Status Store::LoadValue(const std::string& value, std::string* enc) {
+  if (value.empty()) return kCorrupt;
+  if (value[0] == kValueInline) {
+    enc->assign(value, 1, std::string::npos);
+    return kOk;
+  }
+  if (value[0] != kValueOverflow || value.size() != 9) return kCorrupt;
+  const uint8_t* v = reinterpret_cast<const uint8_t*>(value.data());
+  size_t total = Get32(v + 1);
+  uint32_t pgno = Get32(v + 5);
+  if (total > 2u * kMaxRecordLength) return kCorrupt;
+  enc->clear();
+  while (enc->size() < total) {
+    Page* p;
+    Status s = pager_->Get(pgno, &p);
+    if (s != kOk) return s;
+    size_t len = Get16(p->data + kOvflLen);
+    if (p->data[kOffType] != kPageOverflow || len == 0 || len > kOvflCapacity || len > total - enc->size())
+      return kCorrupt;
+    enc->append(reinterpret_cast<const char*>(p->data + kOvflData), len);
+    pgno = Get32(p->data + kOvflNext);
+  }
+  return kOk;
+}
+
+Status Store::FreeValue(const std::string& value) {
+  if (value.empty() || value[0] != kValueOverflow || value.size() != 9) return kOk;
+  const uint8_t* v = reinterpret_cast<const uint8_t*>(value.data());
+  size_t pages = (Get32(v + 1) + kOvflCapacity - 1) / kOvflCapacity;
+  uint32_t pgno = Get32(v + 5);
+  for (size_t i = 0; i < pages; ++i) {
+    Page* p;
+    Status s = pager_->Get(pgno, &p);
+    if (s != kOk) return s;
+    if (p->data[kOffType] != kPageOverflow) return kCorrupt;
+    uint32_t next = Get32(p->data + kOvflNext);
+    pager_->Free(pgno);
+    pgno = next;
+  }
+  return kOk;
+}
+
+Status Store::DecodeTo(const std::string& enc, std::string* rec) {
+  size_t n;
+  Status s = DecodedLength(enc, &n);
+  if (s != kOk) return s;
+  if (n > size_t(kMaxRecordLength) || n < def_.minRecordLength) return kCorrupt;
+  rec->resize(n);
+  return DecodeRecord(enc, reinterpret_cast<uint8_t*>(rec->data()), n);
+}
+
+Status Store::ReadRecord(uint64_t id, std::string* rec) {
+  if (failed_) return failed_;
+  std::string value;
+  return LoadRecord(id, &value, rec);
+}
+
+Status Store::HasRecord(uint64_t id, bool* exists) {
+  if (failed_) return failed_;
+  return RecordTree().Get(IdKey(id), nullptr, exists);
+}
+
+// Fetches record id's tree value and its decoded bytes. kCorrupt when it is missing.
+Status Store::LoadRecord(uint64_t id, std::string* value, std::string* rec) {
+  bool found;
+  std::string enc;
+  Status s = RecordTree().Get(IdKey(id), value, &found);
+  if (s != kOk) return s;
+  if (!found) return kCorrupt;
+  if ((s = LoadValue(*value, &enc)) != kOk) return s;
+  return DecodeTo(enc, rec);
+}
+
+Status Store::ApplyInsert(uint64_t id, const std::string& enc, const uint8_t* rec, size_t n) {
+  (void)n;
+  std::string value, entry;
+  Status s = StoreValue(enc, &value);
+  if (s != kOk) return s;
+  if ((s = RecordTree().Put(IdKey(id), value)) != kOk) return s;
+  for (int k = 0; k < KeyCount(); ++k) {
+    KeyEntry(k, rec, id, &entry);
+    if ((s = KeyTree(k).Put(entry, {})) != kOk) return s;
+  }
+  ++count_;
+  if (id >= nextId_) nextId_ = id + 1;
+  changed_ = true;
+  return kOk;
+}
+
+Status Store::ApplyUpdate(uint64_t id, const std::string& enc, const uint8_t* rec, size_t n) {
+  (void)n;
+  std::string oldValue, oldRec, value, oldEntry, newEntry;
+  bool found;
+  Status s = LoadRecord(id, &oldValue, &oldRec);
+  if (s != kOk) return s;
+  for (int k = 0; k < KeyCount(); ++k) {
+    KeyEntry(k, reinterpret_cast<const uint8_t*>(oldRec.data()), id, &oldEntry);
+    KeyEntry(k, rec, id, &newEntry);
+    if (oldEntry == newEntry) continue;
+    if ((s = KeyTree(k).Erase(oldEntry, &found)) != kOk) return s;
+    if (!found) return kCorrupt;
+    if ((s = KeyTree(k).Put(newEntry, {})) != kOk) return s;
+  }
+  if ((s = FreeValue(oldValue)) != kOk) return s;
+  if ((s = StoreValue(enc, &value)) != kOk) return s;
+  if ((s = RecordTree().Put(IdKey(id), value)) != kOk) return s;
+  changed_ = true;
+  return kOk;
+}
+
+Status Store::ApplyDelete(uint64_t id) {
+  std::string value, rec, entry;
+  bool found;
+  Status s = LoadRecord(id, &value, &rec);
+  if (s != kOk) return s;
+  for (int k = 0; k < KeyCount(); ++k) {
+    KeyEntry(k, reinterpret_cast<const uint8_t*>(rec.data()), id, &entry);
+    if ((s = KeyTree(k).Erase(entry, &found)) != kOk) return s;
+    if (!found) return kCorrupt;
+  }
+  if ((s = FreeValue(value)) != kOk) return s;
+  if ((s = RecordTree().Erase(IdKey(id), &found)) != kOk) return s;
+  --count_;
+  changed_ = true;
+  return kOk;
+}
+
+Status Store::Insert(const uint8_t* rec, size_t n, uint64_t* id) {
+  if (failed_) return failed_;
+  if (readOnly_) return kAccessDenied;
+  std::string enc;
+  EncodeRecord(rec, n, &enc);
+  uint64_t newId = nextId_;
+  Status s = ApplyInsert(newId, enc, rec, n);
+  if (s == kOk) s = Commit(kLogInsert, newId, &enc);
+  if (s != kOk) {
+    Rollback();
+    return s;
+  }
+  *id = newId;
+  return kOk;
+}
+
+// Checks that a write may change record id: file writable and the record still there.
+Status Store::CanChange(uint64_t id) {
+  if (failed_) return failed_;
+  if (readOnly_) return kAccessDenied;
+  bool exists;
+  Status s = HasRecord(id, &exists);
+  if (s != kOk) return s;
+  return exists ? kOk : kNoCurrentRecord;
+}
+
+Status Store::Update(uint64_t id, const uint8_t* rec, size_t n) {
+  Status s = CanChange(id);
+  if (s != kOk) return s;
+  std::string enc;
+  EncodeRecord(rec, n, &enc);
+  s = ApplyUpdate(id, enc, rec, n);
+  if (s == kOk) s = Commit(kLogUpdate, id, &enc);
+  if (s != kOk) Rollback();
+  return s;
+}
+
+Status Store::Delete(uint64_t id) {
+  Status s = CanChange(id);
+  if (s != kOk) return s;
+  s = ApplyDelete(id);
+  if (s == kOk) s = Commit(kLogDelete, id, nullptr);
+  if (s != kOk) Rollback();
+  return s;
+}
+
+}  // namespace rm

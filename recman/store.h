@@ -1,0 +1,121 @@
+// One open record file: its record tree (id -> encoded record), one key tree per key
+// (folded key + id -> nothing), and the commit machinery. All handles on a file in this
+// process share one Store, so every read sees every write already made.
+//
+// Durability: the file holds two meta pages describing the last two checkpoints and a commit
+// log extent. A single Insert/Update/Delete is applied in memory and appended to the log with
+// one sync; when the log is full the operation is made durable by a checkpoint instead (tree
+// pages written copy-on-write, sync, meta page, sync). Opening replays the log on top of the
+// newest valid checkpoint. A batch applies many writes and makes them durable with one
+// checkpoint.
+#ifndef RECMAN_STORE_H
+#define RECMAN_STORE_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recman/btree.h"
+#include "recman/file_io.h"
+#include "recman/key_def.h"
+#include "recman/pager.h"
+
+namespace rm {
+
+class Store {
+ public:
+  // Page cache size of one open file.
+  static constexpr size_t kCacheBytes = 16u << 20;
+
+  // Creates (or empties) the file at path with the given definition, durable on return.
+  static Status Create(FileSystem* fs, const std::string& path, const FileDef& def);
+  // Opens an existing file; recovery from the log happens here.
+  static Status Open(FileSystem* fs, const std::string& path, std::unique_ptr<Store>* out);
+
+  ~Store();
+  // Makes everything durable with a final checkpoint that drops the log. The Store is unusable
+  // afterwards.
+  Status Close();
+
+  const FileDef& def() const { return def_; }
+  int KeyCount() const { return static_cast<int>(def_.keys.size()); }
+  uint64_t Count() const { return count_; }
+  uint64_t FileBytes() const { return uint64_t(pager_->PageCount()) * kPageSize; }
+  const std::string& CreatorVersion() const { return creator_; }
+  bool ReadOnly() const { return readOnly_; }
+
+  // The key-tree entry of record rec (length n, long enough for every key) under key k (0-based).
+  void KeyEntry(int k, const uint8_t* rec, uint64_t id, std::string* entry) const;
+  // The entry a search value of length n (space-padded to the key length) seeks for key k.
+  void SearchEntry(int k, const uint8_t* value, size_t n, uint64_t id, std::string* entry) const;
+  static uint64_t EntryId(const std::string& entry);
+
+  // Finds an entry in key tree k. *found false when none qualifies.
+  Status FindKey(int k, Seek mode, const std::string& target, std::string* entry, bool* found);
+  // Reads record id in full. kCorrupt when it is missing (keys and records disagree).
+  Status ReadRecord(uint64_t id, std::string* rec);
+  // Tells whether record id exists.
+  Status HasRecord(uint64_t id, bool* exists);
+
+  // Writes. Each is durable on return unless a batch is open.
+  Status Insert(const uint8_t* rec, size_t n, uint64_t* id);
+  Status Update(uint64_t id, const uint8_t* rec, size_t n);  // kNoCurrentRecord if id is gone
+  Status Delete(uint64_t id);                                 // kNoCurrentRecord if id is gone
+
+  Status BeginBatch();
+  Status CommitBatch();
+  void AbortBatch();
+  bool InBatch() const { return batch_; }
+
+  // Bounds the cache after an operation. Called by the handle layer after every call.
+  Status Settle();
+
+ private:
+  Store() = default;
+  Status Load(uint64_t maxLogRecords);
+  Status ReadMeta(int slot, bool* valid, bool* magic, uint64_t* gen, std::vector<uint8_t>* page);
+  Status ReplayLog(uint64_t maxRecords);
+  Status ApplyLogRecord(const uint8_t* payload, size_t n);
+  Status Commit(uint8_t op, uint64_t id, const std::string* enc);
+  Status AppendLog(const std::string& payload);
+  Status Checkpoint(bool final);
+  void Rollback();
+
+  Status ApplyInsert(uint64_t id, const std::string& enc, const uint8_t* rec, size_t n);
+  Status ApplyUpdate(uint64_t id, const std::string& enc, const uint8_t* rec, size_t n);
+  Status ApplyDelete(uint64_t id);
+  Status LoadRecord(uint64_t id, std::string* value, std::string* rec);
+  Status CanChange(uint64_t id);
+  Status StoreValue(const std::string& enc, std::string* value);
+  Status LoadValue(const std::string& value, std::string* enc);
+  Status FreeValue(const std::string& value);
+  Status DecodeTo(const std::string& enc, std::string* rec);
+
+  BTree RecordTree() { return BTree(pager_.get(), &recordRoot_); }
+  BTree KeyTree(int k) { return BTree(pager_.get(), &keyRoots_[k]); }
+
+  std::unique_ptr<File> file_;
+  std::unique_ptr<Pager> pager_;
+  FileDef def_;
+  std::string creator_;
+  bool readOnly_ = false;
+  bool batch_ = false;
+  bool changed_ = false;     // state differs from the last checkpoint
+  Status failed_ = kOk;      // set when the in-memory state could not be rebuilt
+
+  uint64_t gen_ = 0;         // generation of the newest durable checkpoint
+  uint64_t count_ = 0;
+  uint64_t nextId_ = 1;
+  uint32_t recordRoot_ = 0;
+  std::vector<uint32_t> keyRoots_;
+  uint32_t logStart_ = 0;
+  uint32_t logPages_ = 0;
+  uint64_t logBytes_ = 0;    // log bytes in use
+  uint64_t logRecords_ = 0;  // log records in use
+  std::vector<uint32_t> freeListPages_;  // pages holding the durable free list
+};
+
+}  // namespace rm
+
+#endif
