@@ -7,10 +7,13 @@
 #include "app/app_state.h"
 #include "app/database_info.h"
 #include "app/form_transfer.h"
+#include "app/isrc_assign.h"
 #include "app/main_window.h"
 #include "app/main_window_ids.h"
 #include "app/main_window_layout.h"
 #include "app/record_commands.h"
+#include "app/record_search.h"
+#include "app/setup_dialog.h"
 #include "app/song_file.h"
 #include "app/splash.h"
 #include "recman/recman_client.h"
@@ -108,6 +111,24 @@ void OnCommand(HWND window, int id) {
     case kCmdDelRecord:
       DeleteRecord(window);
       break;
+    case kIdAssign:
+      AssignIsrcCode(window);
+      break;
+    case kCmdSetup:
+      ShowSetupDialog(window);
+      break;
+    case kCmdFindArtist:
+      FindByKey(window, 1);
+      break;
+    case kCmdFindSong:
+      FindByKey(window, 2);
+      break;
+    case kCmdFindAlbum:
+      FindByKey(window, 3);
+      break;
+    case kCmdFindIsrc:
+      FindByKey(window, 4);
+      break;
     case kCmdAboutProgram:
       ShowSplash(window, true);
       break;
@@ -118,13 +139,7 @@ void OnCommand(HWND window, int id) {
       winui::EndModal(window, 0);
       break;
     // Commands whose windows are not part of the program yet do nothing for now.
-    case kIdAssign:
     case kCmdExport:
-    case kCmdSetup:
-    case kCmdFindArtist:
-    case kCmdFindSong:
-    case kCmdFindAlbum:
-    case kCmdFindIsrc:
     case kCmdPrint:
     case kCmdBackupRestore:  // BackupRestore() runs once the companion library is linked
     case kCmdCsvEditor:

@@ -1,0 +1,225 @@
+// ShowSetupDialog and its handler SetupDlgProc: the country list, the live sample code and the
+// three settings written on Save.
+#include "app/setup_dialog.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "app/box_font.h"
+#include "app/core/country_list.h"
+#include "app/core/isrc_next.h"
+#include "app/form_transfer.h"
+#include "app/program_folder.h"
+#include "app/settings.h"
+#include "app/window_text.h"
+#include "controls/round_button.h"
+#include "winui/dialog_template.h"
+#include "winui/message_box.h"
+#include "winui/modal_loop.h"
+
+namespace {
+
+enum SetupId : int {
+  kIdCountryLabel = 100,
+  kIdCountry = 110,
+  kIdCodeLabel = 120,
+  kIdCode = 130,
+  kIdNameLabel = 140,
+  kIdName = 150,
+  kIdSampleLabel = 160,
+  kIdSample = 170,
+  kIdFrame = -1,
+};
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kDarkRed = RGB(128, 0, 0);
+
+// The stores' sizes without their terminators: what is written never exceeds what is read.
+constexpr int kMaxCode = 3;
+constexpr int kMaxText = 259;
+
+// What the dialog edits, reached through the window's user data.
+struct SetupData {
+  LabelSettings values;
+  std::vector<std::string> countries;
+  HFONT font = nullptr;
+};
+
+SetupData* DataOf(HWND dialog) {
+  return reinterpret_cast<SetupData*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+}
+
+std::string SelectedCountry(HWND dialog) {
+  HWND combo = GetDlgItem(dialog, kIdCountry);
+  LRESULT index = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  if (index == CB_ERR) return std::string();
+  LRESULT n = SendMessageA(combo, CB_GETLBTEXTLEN, index, 0);
+  if (n == CB_ERR) return std::string();
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  n = SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(n == CB_ERR ? 0 : static_cast<size_t>(n));
+  return text;
+}
+
+void UpdateSample(HWND dialog) {
+  const std::string sample =
+      app::SampleIsrc(SelectedCountry(dialog), DlgItemText(dialog, kIdCode), TodayText());
+  SetDlgItemTextA(dialog, kIdSample, sample.c_str());
+}
+
+// The stored country is looked for in the whole list, ignoring case; the first entry in display
+// order stands in when it is not there. A list of one entry is fixed.
+void SelectCountry(HWND dialog, const SetupData& data) {
+  HWND combo = GetDlgItem(dialog, kIdCountry);
+  for (const std::string& entry : data.countries) {
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+  }
+  if (data.countries.size() == 1) {
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    EnableWindow(combo, FALSE);
+    return;
+  }
+  LRESULT index = CB_ERR;
+  if (!data.values.country.empty()) {
+    index = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(data.values.country.c_str()));
+  }
+  SendMessageA(combo, CB_SETCURSEL, index == CB_ERR ? 0 : index, 0);
+}
+
+void SetUpButton(HWND button, const char* normal, const char* hot) {
+  RdbLoadImage(button, RDB_ICON, normal);
+  RdbLoadHotImage(button, RDB_ICON, hot);
+  RdbLoadPressedImage(button, RDB_ICON, hot);
+  RdbSetImagePlace(button, -4);
+  RdbSetImageMargin(button, RDB_LEFT, 5);
+}
+
+void OnInitDialog(HWND dialog, SetupData* data) {
+  SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
+  for (int id : {kIdCountry, kIdCode, kIdName, kIdSample}) {
+    SendDlgItemMessageA(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(data->font), FALSE);
+  }
+  SendDlgItemMessageA(dialog, kIdCode, EM_LIMITTEXT, kMaxCode, 0);
+  SendDlgItemMessageA(dialog, kIdName, EM_LIMITTEXT, kMaxText, 0);
+  SetDlgItemTextA(dialog, kIdCode, data->values.isrcCode.c_str());
+  SetDlgItemTextA(dialog, kIdName, data->values.recordLabel.c_str());
+
+  SetUpButton(GetDlgItem(dialog, IDCANCEL), "XDI", "XEN");
+  HWND save = GetDlgItem(dialog, IDOK);
+  SetUpButton(save, "CHD", "CHE");
+  RdbSetDefault(save, true);
+  SendMessageA(dialog, DM_SETDEFID, IDOK, 0);
+
+  SelectCountry(dialog, *data);
+  UpdateSample(dialog);
+}
+
+void OnSave(HWND dialog) {
+  SetupData* data = DataOf(dialog);
+  data->values.country = SelectedCountry(dialog).substr(0, kMaxText);
+  data->values.isrcCode = DlgItemText(dialog, kIdCode).substr(0, kMaxCode);
+  data->values.recordLabel = DlgItemText(dialog, kIdName).substr(0, kMaxText);
+  winui::EndModal(dialog, IDOK);
+}
+
+void OnCommand(HWND dialog, int id, int code) {
+  switch (id) {
+    case kIdCountry:
+      if (code == CBN_SELCHANGE) UpdateSample(dialog);
+      break;
+    case kIdCode:
+      if (code == EN_CHANGE) UpdateSample(dialog);
+      break;
+    case IDOK:
+      if (code == 0 || code == 1) OnSave(dialog);
+      break;
+    case IDCANCEL:
+      if (code == 0 || code == 1) winui::EndModal(dialog, IDCANCEL);
+      break;
+  }
+}
+
+// The labels are blue, the sample's label dark red, the sample blue on white.
+INT_PTR OnCtlColorStatic(HDC dc, HWND control) {
+  switch (GetDlgCtrlID(control)) {
+    case kIdCountryLabel:
+    case kIdCodeLabel:
+    case kIdNameLabel:
+      SetTextColor(dc, kBlue);
+      break;
+    case kIdSampleLabel:
+      SetTextColor(dc, kDarkRed);
+      break;
+    case kIdSample:
+      SetTextColor(dc, kBlue);
+      SetBkColor(dc, RGB(255, 255, 255));
+      return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+    default:
+      return FALSE;
+  }
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+INT_PTR CALLBACK SetupDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      OnInitDialog(dialog, reinterpret_cast<SetupData*>(lParam));
+      return TRUE;
+    case WM_COMMAND:
+      OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_CTLCOLORSTATIC:
+      return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+  }
+  return FALSE;
+}
+
+winui::DialogTemplate BuildSetupTemplate() {
+  constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+  constexpr DWORD kLabel = kChild | SS_LEFT;
+  winui::DialogTemplate t("Vorlan Setup", WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER,
+                          0, 0, 0, 302, 155);
+  t.AddControl("STATIC", "Country:", kIdCountryLabel, 15, 15, 230, 10, kLabel);
+  t.AddControl("COMBOBOX", "", kIdCountry, 15, 25, 265, 100,
+               kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT);
+  t.AddControl("STATIC", "3-Digit ISRC ID:", kIdCodeLabel, 15, 55, 50, 10, kLabel);
+  t.AddControl("EDIT", "", kIdCode, 15, 65, 50, 15, kChild | WS_TABSTOP | ES_UPPERCASE,
+               WS_EX_CLIENTEDGE);
+  t.AddControl("STATIC", "Label Name:", kIdNameLabel, 85, 55, 80, 10, kLabel);
+  t.AddControl("EDIT", "", kIdName, 85, 65, 195, 15, kChild | WS_TABSTOP | ES_AUTOHSCROLL,
+               WS_EX_CLIENTEDGE);
+  t.AddControl("STATIC", "Sample ISRC Code:", kIdSampleLabel, 15, 90, 125, 10, kLabel);
+  t.AddControl("EDIT", "", kIdSample, 15, 100, 265, 15, kChild | ES_READONLY, WS_EX_CLIENTEDGE);
+  t.AddControl(kRoundButtonClass, " Cancel", IDCANCEL, 78, 132, 65, 15, kChild | WS_TABSTOP);
+  t.AddControl(kRoundButtonClass, " Save", IDOK, 158, 132, 65, 15, kChild | WS_TABSTOP);
+  t.AddControl("BUTTON", "", kIdFrame, 5, 5, 285, 120, kChild | BS_GROUPBOX);
+  return t;
+}
+
+}  // namespace
+
+std::vector<std::string> LoadCountryList() {
+  std::optional<std::string> text;
+  if (std::ifstream file{ProgramFile("VORLAN_Country.txt"), std::ios::binary}) {
+    text.emplace(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  return app::CountryListEntries(text);
+}
+
+void ShowSetupDialog(HWND owner) {
+  SetupData data;
+  data.values = ReadLabelSettings(kSetupCountryDefault);
+  data.countries = LoadCountryList();
+  data.font = CreateBoxFont();
+  RegisterRoundButtonClass(GetModuleHandleA(nullptr));
+  INT_PTR result = winui::RunModal(BuildSetupTemplate(), owner, SetupDlgProc,
+                                   reinterpret_cast<LPARAM>(&data));
+  DeleteObject(data.font);
+  if (result == IDOK && !WriteLabelSettings(data.values)) {
+    winui::ErrorBox(owner, "The settings could not be written to VORLAN.INI, they were not saved!",
+                    "Setup Not Saved");
+  }
+}

@@ -1,0 +1,16 @@
+// The Setup dialog: the label's country (from the country list VORLAN_Country.txt), its
+// three-character ISRC registrant code and its name, stored in VORLAN.INI.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// The entries of the program folder's VORLAN_Country.txt in file order: the texts before each
+// CR LF (the whole file when it has none). Without the file, the one built-in entry
+// "us   United States". Never empty; the last entry's index is size() - 1.
+std::vector<std::string> LoadCountryList();
+
+// Shows the Setup dialog owned by `owner` and returns when it closes. Save writes the three
+// settings (a failed write is shown in an error box); Cancel writes nothing.
+void ShowSetupDialog(HWND owner);
