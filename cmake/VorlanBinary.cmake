@@ -2,12 +2,26 @@
 # libutils.dll) and carry their .def export list so names stay undecorated on 32-bit too.
 #
 #   vorlan_dll(<target> <NAME> <def-file>)   after add_library(<target> SHARED ...)
+set(VORLAN_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(vorlan_dll target name deffile)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name} SUFFIX ".DLL"
                                              IMPORT_PREFIX "lib" IMPORT_SUFFIX ".dll.a")
-  target_sources(${target} PRIVATE ${deffile})
-  # Exports come from the .def file only; kill the stdcall @N decoration on i686.
-  target_link_options(${target} PRIVATE -Wl,--kill-at)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    # i686: stdcall names carry @N. --kill-at would strip it from the import library too, so
+    # callers (who ask for _imp__Name@N) could not link; instead the export list is rewritten
+    # from the objects as "Name@N == Name" just before linking (see StdcallDef.cmake).
+    set(i686def ${CMAKE_CURRENT_BINARY_DIR}/${target}_i686.def)
+    add_custom_command(TARGET ${target} PRE_LINK
+      COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DDEF=${deffile} -DOUT=${i686def}
+              "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${target}>,|>" -P ${VORLAN_CMAKE_DIR}/StdcallDef.cmake
+      VERBATIM)
+    target_link_options(${target} PRIVATE ${i686def})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${deffile})
+  else()
+    # Exports come from the .def file only.
+    target_sources(${target} PRIVATE ${deffile})
+    target_link_options(${target} PRIVATE -Wl,--kill-at)
+  endif()
 endfunction()
 
 # Gives a shipped binary its version resource (the project version, 1.0.0.0).
