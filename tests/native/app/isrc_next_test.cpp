@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "tests/native/app/memory_isrc_key.h"
+#include "tests/native/app/isrc_test_keys.h"
 
 namespace app {
 namespace {
@@ -105,26 +105,13 @@ TEST(IsrcNextTest, SeekingSearchReadsAFewKeysPerCountry) {
 // Random files mixing countries, registrants (cases, accents, spaces), years and blanks: the
 // seeking search finds the very record the walk finds.
 TEST(IsrcNextTest, SeekingSearchEqualsTheWalkOnRandomFiles) {
-  const std::vector<std::string> countries = {"US", "us", "GB", "gB", "DE", "\xDC" "S", "FR", "  "};
-  const std::vector<std::string> registrants = {"ABC", "abc", "AbC", "\xC0" "BC", "\xE0" "bc", "ABD", "ABB",
-                                                "ZZZ", "A C", " AB", "XY9", "\xFF" "BC", "AB\xB0"};
-  const std::vector<std::string> years = {"05", "99", "04", "  ", "5 "};
   std::mt19937 rng(2005);
-  auto pick = [&](const std::vector<std::string>& v) { return v[rng() % v.size()]; };
   for (int file = 0; file < 400; ++file) {
     MemoryIsrcKey key;
     const int n = static_cast<int>(rng() % 200);
-    for (int i = 0; i < n; ++i) {
-      if (rng() % 10 == 0) {
-        key.Add(std::string(12, ' '));
-        continue;
-      }
-      std::string designation = std::to_string(rng() % 100000);
-      designation.insert(0, 5 - designation.size(), '0');
-      key.Add(pick(countries) + pick(registrants) + pick(years) + designation);
-    }
+    for (int i = 0; i < n; ++i) key.Add(testing::RandomIsrc(rng));
     key.Sort();
-    for (const char* wanted : {"ABC", "abc", "\xC0" "BC", "ABB", "ZZZ", "A C", "QQQ", "AB\xB0"}) {
+    for (const std::string& wanted : testing::kSoughtRegistrants) {
       const auto byWalk = FindLatestCodeByWalk(key, wanted);
       ASSERT_EQ(FindLatestCode(key, wanted), byWalk) << "file " << file << " registrant " << wanted;
     }

@@ -1,10 +1,12 @@
-// An in-memory ISRC key for tests and benchmarks: the isrc of every song, kept in the record
-// manager's key order (its folding of case and accents; spaces and digits as they are; equal keys
-// in the order they were added), walked through the same reads the song file offers. Counts the
-// reads so tests can see how much of the key a search touched.
+// Test material for the ISRC searches: an in-memory ISRC key (the isrc of every song, kept in the
+// record manager's key order: its folding of case and accents, spaces and digits as they are,
+// equal keys in the order they were added) walked through the same reads the song file offers and
+// counting them; and random codes mixing countries, registrants (case, accents, spaces), years and
+// blanks.
 #pragma once
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,5 +61,25 @@ class MemoryIsrcKey : public IsrcKeyWalk {
   long at_ = -1;
   size_t reads_ = 0;
 };
+
+// Registrants the random codes use, and the ones tests look for (a few of them absent).
+inline const std::vector<std::string> kRandomRegistrants = {
+    "ABC", "abc", "AbC", "\xC0" "BC", "\xE0" "bc", "ABD", "ABB", "ZZZ", "A C", " AB", "XY9",
+    "\xFF" "BC", "AB\xB0"};
+inline const std::vector<std::string> kSoughtRegistrants = {
+    "ABC", "abc", "\xC0" "BC", "ABB", "ZZZ", "A C", "QQQ", "AB\xB0"};
+
+// A random 12-byte isrc: one in ten blank, else country, registrant, year and designation drawn
+// from small pools so that codes collide, differ only in case or accents, and straddle years.
+inline std::string RandomIsrc(std::mt19937& rng) {
+  static const std::vector<std::string> countries = {"US", "us", "GB", "gB", "DE", "\xDC" "S",
+                                                     "FR", "  "};
+  static const std::vector<std::string> years = {"05", "99", "04", "  ", "5 "};
+  auto pick = [&](const std::vector<std::string>& v) { return v[rng() % v.size()]; };
+  if (rng() % 10 == 0) return std::string(12, ' ');
+  std::string designation = std::to_string(rng() % 100000);
+  designation.insert(0, 5 - designation.size(), '0');
+  return pick(countries) + pick(kRandomRegistrants) + pick(years) + designation;
+}
 
 }  // namespace app::testing

@@ -1,0 +1,91 @@
+// The ISRC searches over a real song file: created with the program's definition by the record
+// manager engine, filled with songs, read through a second, read-only handle as Assign does.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "app/core/isrc_key_reader.h"
+#include "app/core/song_record.h"
+#include "recman/collation.h"
+#include "recman/engine.h"
+#include "tests/native/app/isrc_test_keys.h"
+
+namespace app {
+namespace {
+
+class SongFile {
+ public:
+  explicit SongFile(const std::string& name)
+      : path_((std::filesystem::path(::testing::TempDir()) / name).string()) {
+    const std::string def = SongFileDefinition();
+    EXPECT_EQ(rm_.Create(path_.c_str(), def.data(), static_cast<int32_t>(def.size())), rm::kOk);
+    writer_ = rm_.Open(path_.c_str(), rm::kModeReadWrite);
+    EXPECT_GE(writer_, 1);
+  }
+  ~SongFile() {
+    rm_.Close(reader_);
+    rm_.Close(writer_);
+    std::filesystem::remove(path_);
+  }
+
+  void AddSongs(const std::vector<std::string>& codes) {
+    ASSERT_EQ(rm_.BeginBatch(writer_), rm::kOk);
+    SongRecord r;
+    MakeEmptyRecord(r, "06-15-2005");
+    for (const std::string& code : codes) {
+      StoreFixed(r, field::isrc, code);
+      ASSERT_EQ(rm_.Op(rm::kInsert, writer_, r.bytes, kSongRecordSize, nullptr, 0, 0), rm::kOk);
+    }
+    ASSERT_EQ(rm_.CommitBatch(writer_), rm::kOk);
+  }
+
+  // The Assign reader: a read-only handle of its own.
+  RecordManagerIsrcWalk Reader() {
+    rm_.Close(reader_);
+    reader_ = rm_.Open(path_.c_str(), rm::kModeReadOnly);
+    EXPECT_GE(reader_, 1);
+    return RecordManagerIsrcWalk(
+        [this](int32_t op, void* rec, int32_t len, const void* key, int32_t keyLen, int32_t keyNo) {
+          return rm_.Op(op, reader_, rec, len, key, keyLen, keyNo);
+        },
+        rm::FoldByte);
+  }
+
+ private:
+  rm::RecordManager rm_;
+  std::string path_;
+  int32_t writer_ = 0;
+  int32_t reader_ = 0;
+};
+
+TEST(IsrcSongFileTest, EmptySongFileGivesTheFirstCode) {
+  SongFile file("isrc_empty.dat");
+  RecordManagerIsrcWalk reader = file.Reader();
+  EXPECT_EQ(FindLatestCodeByWalk(reader, "ABC"), std::nullopt);
+  EXPECT_EQ(NextIsrcCode(reader, "us", "abc", "06-15-2005").code, "US-ABC-05-00001");
+}
+
+// The key order, duplicates and seeks of the real file give both searches the same record, and
+// the same one the in-memory key gives.
+TEST(IsrcSongFileTest, BothSearchesAgreeWithTheInMemoryKey) {
+  std::mt19937 rng(4242);
+  for (int round = 0; round < 12; ++round) {
+    std::vector<std::string> codes(rng() % 400);
+    for (std::string& c : codes) c = testing::RandomIsrc(rng);
+    SongFile file("isrc_random.dat");
+    file.AddSongs(codes);
+    testing::MemoryIsrcKey memory;
+    for (const std::string& c : codes) memory.Add(c);
+    memory.Sort();
+    RecordManagerIsrcWalk reader = file.Reader();
+    for (const std::string& wanted : testing::kSoughtRegistrants) {
+      const auto byWalk = FindLatestCodeByWalk(reader, wanted);
+      ASSERT_EQ(byWalk, FindLatestCodeByWalk(memory, wanted)) << round << " " << wanted;
+      ASSERT_EQ(FindLatestCode(reader, wanted), byWalk) << round << " " << wanted;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace app
