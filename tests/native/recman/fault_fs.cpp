@@ -67,7 +67,10 @@ class FaultFile : public rm::File {
   rm::Status Sync() override {
     if (fs_->crashed) return rm::kIOError;
     ++fs_->syncs;
-    d_->durable = d_->current;
+    for (const auto& w : d_->unsynced) {  // replayed rather than copied: files grow large
+      if (w.truncate) d_->durable.resize(w.offset);
+      else Apply(&d_->durable, w.offset, w.bytes.data(), w.bytes.size());
+    }
     d_->unsynced.clear();
     return rm::kOk;
   }

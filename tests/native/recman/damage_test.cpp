@@ -1,0 +1,125 @@
+// Damaged files: truncated, with flipped bytes, or not a record file at all. Opening and
+// reading such a file gives a status, never a crash, and never a record that was not written.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "tests/native/recman/fault_fs.h"
+#include "tests/native/recman/test_util.h"
+
+namespace rmtest {
+namespace {
+
+const char kPath[] = "damaged.dat";
+
+class RecmanDamageTest : public ::testing::Test {
+ protected:
+  // A closed song file of 400 records (a few with overflow pages), plus one open log with
+  // records not yet checkpointed, so damage can hit every kind of page.
+  void SetUp() override {
+    Layout song = SongLayout();
+    rm::RecordManager m(&fs_);
+    ASSERT_EQ(m.Create(kPath, song.definition.data(), int32_t(song.definition.size())), rm::kOk);
+    int32_t h = m.Open(kPath, rm::kModeReadWrite);
+    ASSERT_EQ(m.BeginBatch(h), rm::kOk);
+    std::mt19937 rng(5);
+    for (int i = 0; i < 400; ++i) Insert(&m, h, &rng, i);
+    ASSERT_EQ(m.CommitBatch(h), rm::kOk);
+    for (int i = 400; i < 420; ++i) Insert(&m, h, &rng, i);
+    image_ = fs_.Bytes(kPath);  // log still live: the process "stops" without closing
+    m.Close(h);
+  }
+
+  void Insert(rm::RecordManager* m, int32_t h, std::mt19937* rng, int i) {
+    std::string rec(3072, '\0');
+    PutFixed(&rec, 0, 40, "Artist " + std::to_string((*rng)() % 50));
+    PutFixed(&rec, 40, 40, "Title " + std::to_string(i));
+    PutFixed(&rec, 80, 40, "Album " + std::to_string(i % 7));
+    PutFixed(&rec, 120, 12, "DEABC" + std::to_string(1000000 + i));
+    for (int j = 0, n = i % 37 == 0 ? 2000 : 60; j < n; ++j) rec[size_t(652 + j)] = char(' ' + (*rng)() % 90);
+    ASSERT_EQ(m->Op(rm::kInsert, h, rec.data(), 3072, nullptr, 0, 0), rm::kOk);
+    written_.insert(rec);
+  }
+
+  // Opens the damaged bytes and reads everything it can; every record must be a real one.
+  void ReadEverything(std::vector<uint8_t> bytes, const std::string& what) {
+    FaultFs fs;
+    fs.SetBytes(kPath, std::move(bytes));
+    rm::RecordManager m(&fs);
+    int32_t h = m.Open(kPath, rm::kModeReadWrite);
+    if (h <= 0) {
+      EXPECT_TRUE(-h == rm::kNotRecordFile || -h == rm::kCorrupt || -h == rm::kUnsupportedFormat) << what << ": " << -h;
+      return;
+    }
+    std::string buf(3072, '\0');
+    for (int k = 1; k <= 4; ++k) {
+      for (int op : {rm::kGetFirst, rm::kGetLast}) {
+        int steps = 0;
+        rm::Status s = m.Op(op, h, buf.data(), 3072, nullptr, 0, k);
+        while (s == rm::kOk && ++steps < 1000) {
+          ASSERT_TRUE(written_.count(buf)) << what << ": a record that was never written";
+          s = m.Op(op == rm::kGetFirst ? rm::kGetNext : rm::kGetPrev, h, buf.data(), 3072, nullptr, 0, 0);
+        }
+        EXPECT_TRUE(s == rm::kEndOfFile || s == rm::kCorrupt) << what << ": status " << s;
+      }
+      rm::Status s = m.Op(rm::kGetEqual, h, buf.data(), 3072, "Artist 7", 8, k);
+      EXPECT_TRUE(s == rm::kOk || s == rm::kKeyNotFound || s == rm::kCorrupt) << what;
+    }
+    // Writes either work or report the damage.
+    std::string rec(3072, 'x');
+    rm::Status s = m.Op(rm::kInsert, h, rec.data(), 3072, nullptr, 0, 0);
+    EXPECT_TRUE(s == rm::kOk || s == rm::kCorrupt) << what << ": insert status " << s;
+    m.Close(h);
+  }
+
+  FaultFs fs_;
+  std::vector<uint8_t> image_;
+  std::set<std::string> written_;
+};
+
+TEST_F(RecmanDamageTest, IntactFileReadsBack) { ReadEverything(image_, "intact"); }
+
+TEST_F(RecmanDamageTest, TruncatedFileGivesStatus) {
+  for (size_t len : {size_t(0), size_t(7), size_t(20), size_t(4096), size_t(8191), size_t(8192), size_t(12288),
+                     image_.size() / 3, image_.size() / 2, image_.size() - 4096, image_.size() - 1}) {
+    std::vector<uint8_t> cut(image_.begin(), image_.begin() + std::ptrdiff_t(std::min(len, image_.size())));
+    ReadEverything(cut, "truncated to " + std::to_string(len));
+  }
+}
+
+TEST_F(RecmanDamageTest, FlippedBytesGiveStatus) {
+  std::mt19937 rng(77);
+  for (int i = 0; i < 400; ++i) {
+    std::vector<uint8_t> bad = image_;
+    size_t at = i < 64 ? size_t(i) * 131 % 8192 : rng() % bad.size();  // meta pages get extra hits
+    bad[at] ^= uint8_t(1 + rng() % 255);
+    ReadEverything(bad, "byte " + std::to_string(at) + " flipped");
+  }
+}
+
+TEST_F(RecmanDamageTest, BothMetaPagesDamagedIsCorrupt) {
+  std::vector<uint8_t> bad = image_;
+  bad[100] ^= 1;
+  bad[4096 + 100] ^= 1;
+  FaultFs fs;
+  fs.SetBytes(kPath, bad);
+  rm::RecordManager m(&fs);
+  EXPECT_EQ(m.Open(kPath, rm::kModeReadWrite), -rm::kCorrupt);
+}
+
+TEST_F(RecmanDamageTest, ForeignFilesAreNotRecordFiles) {
+  std::vector<uint8_t> text(20000, 'a');
+  std::mt19937 rng(3);
+  std::vector<uint8_t> noise(20000);
+  for (auto& b : noise) b = uint8_t(rng());
+  for (const auto& bytes : {std::vector<uint8_t>{}, text, noise}) {
+    FaultFs fs;
+    fs.SetBytes(kPath, bytes);
+    rm::RecordManager m(&fs);
+    EXPECT_EQ(m.Open(kPath, rm::kModeReadWrite), -rm::kNotRecordFile);
+  }
+}
+
+}  // namespace
+}  // namespace rmtest
