@@ -1,0 +1,159 @@
+// RECMAN.DLL through its exports, as the program calls it: file names, definitions and keys as
+// byte strings made with SysAllocStringByteLen, numbers by reference, records by address.
+// Also the Win32 file layer's lock: a second opener of an open file is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "recman/file_io.h"
+#include "recman/recman_client.h"
+
+namespace {
+
+std::string TempPath(const char* name) {
+  char dir[MAX_PATH];
+  GetTempPathA(MAX_PATH, dir);
+  return std::string(dir) + name;
+}
+
+std::string Definition() {
+  const struct { const char* name; int pos, len; } keys[] = {
+      {"Artist Name", 1, 40}, {"Song Title", 41, 40}, {"Album or Group Name", 81, 40}, {"ISRC Code", 121, 12}};
+  std::string def = {4, 1, 4};
+  for (int i = 0; i < 4; ++i) {
+    std::string name = keys[i].name;
+    name.resize(25, ' ');
+    def += name;
+    def += {char(i + 1), char(keys[i].pos & 0xFF), char(keys[i].pos >> 8), char(keys[i].len), 0};
+  }
+  return def;
+}
+
+std::string Song(const std::string& artist, const std::string& title) {
+  std::string rec(3072, '\0');
+  for (int i = 0; i < 40; ++i) rec[i] = i < int(artist.size()) ? artist[i] : ' ';
+  for (int i = 0; i < 40; ++i) rec[40 + i] = i < int(title.size()) ? title[i] : ' ';
+  for (int i = 80; i < 132; ++i) rec[i] = ' ';
+  rec.replace(438, 11, "\xA9 2005 Your");
+  return rec;
+}
+
+BSTR Bytes(const std::string& s) { return SysAllocStringByteLen(s.data(), UINT(s.size())); }
+
+TEST(RecmanExports, ByteStringsAndReferencesEndToEnd) {
+  std::string path = TempPath("recman_exports.dat");
+  DeleteFileA(path.c_str());
+  BSTR name = Bytes(path), def = Bytes(Definition());
+  int32_t zero = 0;
+  ASSERT_EQ(rm_Create(&name, &def, &zero), 0);
+  ASSERT_EQ(SysStringByteLen(def), 123u);
+
+  int32_t mode = 1;
+  int32_t h = rm_Open(&name, &mode);
+  ASSERT_GE(h, 1);
+  for (const auto& [artist, title] : {std::pair<std::string, std::string>{"Beatles", "Help"},
+                                       {"\xC9mile", "Accent"}, {"abba", "Waterloo"}}) {
+    std::string rec = Song(artist, title);
+    int32_t op = rm::kInsert, len = 3072, keyLen = 0, keyNo = 0;
+    ASSERT_EQ(rm_Op(&op, &h, rec.data(), &len, nullptr, &keyLen, &keyNo), 0) << artist;
+  }
+  EXPECT_EQ(rm_Count(&h), 3);
+  EXPECT_GT(rm_FileSize(&h), 0);
+  BSTR ver = rm_GetFileVer(&h);
+  ASSERT_NE(ver, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ver), SysStringByteLen(ver)), "RECMAN 1.0");
+  SysFreeString(ver);
+
+  // A read-only handle finds "Beatles" by "beatles" and "Emile" by its accented form.
+  int32_t roMode = 2;
+  int32_t ro = rm_Open(&name, &roMode);
+  ASSERT_GE(ro, 1);
+  std::string key = "beatles";
+  key.resize(40, ' ');
+  std::string buf(3072, '\0');
+  int32_t op = rm::kGetEqual, len = 3072, keyLen = 40, keyNo = 1;
+  ASSERT_EQ(rm_Op(&op, &ro, buf.data(), &len, key.data(), &keyLen, &keyNo), 0);
+  EXPECT_EQ(buf, Song("Beatles", "Help"));
+  EXPECT_EQ(static_cast<unsigned char>(buf[438]), 0xA9);
+  op = rm::kGetNext;
+  keyNo = 0;
+  keyLen = 0;
+  ASSERT_EQ(rm_Op(&op, &ro, buf.data(), &len, nullptr, &keyLen, &keyNo), 0);
+  EXPECT_EQ(buf.substr(0, 5), "\xC9mile");
+  op = rm::kInsert;
+  EXPECT_EQ(rm_Op(&op, &ro, buf.data(), &len, nullptr, &keyLen, &keyNo), rm::kReadOnlyHandle);
+  int32_t key2 = 2;
+  EXPECT_EQ(rm_SetKeyPath(&ro, &key2), 0);
+  op = rm::kGetFirst;
+  keyNo = 2;
+  ASSERT_EQ(rm_Op(&op, &ro, buf.data(), &len, nullptr, &keyLen, &keyNo), 0);
+  EXPECT_EQ(buf.substr(40, 6), "Accent");
+
+  // Handle 0 and null references are harmless; bad handles get their status.
+  int32_t none = 0;
+  EXPECT_EQ(rm_Close(&none), 0);
+  EXPECT_EQ(rm_Close(nullptr), 0);
+  EXPECT_EQ(rm_Count(&none), -rm::kBadHandle);
+  EXPECT_EQ(rm_Op(&op, &none, buf.data(), &len, nullptr, &keyLen, &keyNo), rm::kBadHandle);
+  EXPECT_EQ(rm_Open(nullptr, &mode), -rm::kBadFileName);
+  rm_Close(&ro);
+  rm_Close(&h);
+
+  // Everything is in the one file after the last close.
+  h = rm_Open(&name, &mode);
+  ASSERT_GE(h, 1);
+  EXPECT_EQ(rm_Count(&h), 3);
+  rm_Close(&h);
+  SysFreeString(name);
+  SysFreeString(def);
+  DeleteFileA(path.c_str());
+}
+
+TEST(RecmanExports, ClientWrappers) {
+  std::string path = TempPath("recman_client.dat");
+  DeleteFileA(path.c_str());
+  std::string def = Definition();
+  ASSERT_EQ(rm::Create(path.c_str(), def.data(), int(def.size())), 0);
+  int h = rm::Open(path.c_str(), rm::kModeReadWrite);
+  ASSERT_GE(h, 1);
+  std::string rec = Song("Zappa", "Peaches");
+  ASSERT_EQ(rm::Op(rm::kInsert, h, rec.data(), 3072, nullptr, 0, 0), rm::kOk);
+  std::string buf(3072, '\0');
+  EXPECT_EQ(rm::Op(rm::kGetEqual, h, buf.data(), 3072, "ZAPPA", 5, 1), rm::kOk);
+  EXPECT_EQ(buf, rec);
+  EXPECT_EQ(rm::Op(rm::kGetEqual, h, buf.data(), 3072, "Zap", 3, 1), rm::kKeyNotFound);
+  EXPECT_EQ(rm::Op(rm::kGetNext, h, buf.data(), 3072, nullptr, 0, 0), rm::kEndOfFile);
+  EXPECT_EQ(rm::Count(h), 1);
+  EXPECT_EQ(rm::FileVersion(h), "RECMAN 1.0");
+  EXPECT_EQ(rm::SetKeyPath(h, 9), rm::kBadKeyNumber);
+  EXPECT_EQ(rm::Open("C:\\no such folder\\x.dat", rm::kModeReadWrite), -rm::kFileNotFound);
+  EXPECT_EQ(rm::Create(path.c_str(), def.data(), int(def.size())), rm::kFileInUse);
+  rm::Close(h);
+  DeleteFileA(path.c_str());
+}
+
+TEST(RecmanWin32Files, SecondOpenerIsRefusedWhileTheFileIsOpen) {
+  std::string path = TempPath("recman_lock.dat");
+  DeleteFileA(path.c_str());
+  rm::FileSystem* fs = rm::DefaultFileSystem();
+  std::unique_ptr<rm::File> first, second;
+  ASSERT_EQ(fs->Open(path, rm::OpenHow::kCreate, &first), rm::kOk);
+  ASSERT_EQ(first->WriteAt(0, "abcd", 4), rm::kOk);
+  EXPECT_EQ(fs->Open(path, rm::OpenHow::kExisting, &second), rm::kFileInUse);
+  size_t got = 0;
+  char back[8] = {};
+  ASSERT_EQ(first->ReadAt(1, back, 8, &got), rm::kOk);
+  EXPECT_EQ(got, 3u);
+  EXPECT_EQ(std::string(back, 3), "bcd");
+  ASSERT_EQ(first->Truncate(2), rm::kOk);
+  uint64_t size = 0;
+  ASSERT_EQ(first->Size(&size), rm::kOk);
+  EXPECT_EQ(size, 2u);
+  first.reset();
+  EXPECT_EQ(fs->Open(path, rm::OpenHow::kExisting, &second), rm::kOk);
+  second.reset();
+  EXPECT_EQ(fs->Open(TempPath("recman_missing.dat"), rm::OpenHow::kExisting, &second), rm::kFileNotFound);
+  DeleteFileA(path.c_str());
+}
+
+}  // namespace
