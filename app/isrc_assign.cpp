@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/core/form_rules.h"
+#include "app/core/isrc_key_reader.h"
 #include "app/core/isrc_next.h"
 #include "app/form_transfer.h"
 #include "app/main_window_ids.h"
@@ -22,35 +23,6 @@ namespace {
 // How the form shows a blank Previous ISRC: two spaces, dash, three, dash, two, dash, five.
 constexpr char kBlankPrevIsrc[] = "  -   -  -     ";
 
-// The ISRC key of a handle of its own, read into a local record buffer.
-class SongFileIsrcWalk : public app::IsrcKeyWalk {
- public:
-  explicit SongFileIsrcWalk(int handle) : handle_(handle) {}
-
-  bool Last(std::string& isrc) override { return Read(rm::kGetLast, nullptr, isrc); }
-  bool Previous(std::string& isrc) override { return Read(rm::kGetPrev, nullptr, isrc); }
-  bool LessThan(const std::string& key, std::string& isrc) override {
-    return Read(rm::kGetLessThan, &key, isrc);
-  }
-  // The record manager's collation: letters folded to upper case and accents to the base letter.
-  uint8_t Weight(uint8_t byte) const override { return rm::FoldByte(byte); }
-
- private:
-  static constexpr int kIsrcKey = 4;
-
-  bool Read(int op, const std::string* key, std::string& isrc) {
-    int status = rm::Op(op, handle_, buffer_.bytes, app::kSongRecordSize,
-                        key ? key->data() : nullptr, key ? static_cast<int>(key->size()) : 0,
-                        kIsrcKey);
-    if (status != 0) return false;
-    isrc = app::ReadFixed(buffer_, app::field::isrc);
-    return true;
-  }
-
-  int handle_;
-  app::SongRecord buffer_{};
-};
-
 // The code that comes next on the song file, or nothing after a failure has been shown.
 std::optional<std::string> NextCodeOnFile(HWND window, const LabelSettings& settings) {
   int handle = rm::Open(SongFilePath().c_str(), rm::kModeReadOnly);
@@ -61,7 +33,14 @@ std::optional<std::string> NextCodeOnFile(HWND window, const LabelSettings& sett
   }
   app::NextIsrc next;
   {
-    SongFileIsrcWalk walk(handle);
+    // The key order is the record manager's collation: letters folded to upper case and
+    // accents to the base letter.
+    app::RecordManagerIsrcWalk walk(
+        [handle](int32_t op, void* record, int32_t recordLength, const void* key,
+                 int32_t keyLength, int32_t keyNumber) {
+          return rm::Op(op, handle, record, recordLength, key, keyLength, keyNumber);
+        },
+        rm::FoldByte);
     next = app::NextIsrcCode(walk, settings.country, settings.isrcCode, TodayText());
   }
   rm::Close(handle);
