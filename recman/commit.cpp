@@ -266,9 +266,15 @@ Status Store::Checkpoint(bool final) {
   if (final) {
     for (uint32_t i = 0; i < logPages_; ++i) free.insert(logStart_ + i);
     logStart = logPages = 0;
-  } else if (logPages == 0) {
-    logPages = std::clamp<uint32_t>(pager_->PageCount() / 8, 16, kLogPages);
-    logStart = pager_->AllocateExtent(logPages);
+  } else {
+    // The log grows with the file (a quarter of it, 64 pages to kLogPages) so that a checkpoint
+    // is amortised over many writes. A new extent comes from the end; the old one is freed.
+    uint32_t want = std::clamp<uint32_t>(pager_->PageCount() / 4, 64, kLogPages);
+    if (logPages < want / 2 || logPages == 0) {
+      for (uint32_t i = 0; i < logPages_; ++i) free.insert(logStart_ + i);
+      logPages = want;
+      logStart = pager_->AllocateExtent(logPages);
+    }
   }
   Extents extents = ToExtents(free);
   size_t overflow = extents.size() > kMetaFreeInlineMax ? extents.size() - kMetaFreeInlineMax : 0;

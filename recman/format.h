@@ -16,7 +16,7 @@ inline constexpr char kCreatorVersion[] = "RECMAN 1.0";
 
 inline constexpr int kMaxKeys = 16;             // key blocks a definition may carry
 inline constexpr int kMaxRecordLength = 65536;  // longest record Insert/Update accept
-inline constexpr uint32_t kLogPages = 1024;     // commit log extent reserved per checkpoint (4 MiB)
+inline constexpr uint32_t kLogPages = 2048;     // largest commit log extent (8 MiB)
 
 // Page types (byte 4 of every page).
 enum PageType : uint8_t {

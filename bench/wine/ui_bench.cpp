@@ -1,0 +1,109 @@
+// Times the running program from outside, as a user meets it:
+//   startup   - process start to the main window shown, less the splash's fixed 3.5 s, and
+//               splash gone to main window shown (opening the song file, first song, form)
+//   next/prev - one Next or Prev command, from the command to the form showing the new song
+// Usage: ui_bench <folder holding VORLAN.DAT> [steps]
+// The song file is copied into a fresh program folder so the original stays untouched.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/main_window_ids.h"
+#include "tests/e2e/automation.h"
+
+namespace {
+
+double Now() {
+  static LARGE_INTEGER freq = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+HWND FindSplash(DWORD pid) {
+  struct Args {
+    DWORD pid;
+    HWND found;
+  } args{pid, nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        auto* a = reinterpret_cast<Args*>(lp);
+        DWORD p = 0;
+        GetWindowThreadProcessId(hwnd, &p);
+        if (p == a->pid && IsWindowVisible(hwnd) && GetDlgItem(hwnd, 120)) {
+          a->found = hwnd;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&args));
+  return args.found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: ui_bench <folder with VORLAN.DAT> [steps]\n");
+    return 2;
+  }
+  std::string source = argv[1];
+  if (source.back() != '\\' && source.back() != '/') source += '\\';
+  int steps = argc > 2 ? atoi(argv[2]) : 200;
+
+  e2e::TempFolder folder;
+  if (!CopyFileA((source + "VORLAN.DAT").c_str(), folder.File("VORLAN.DAT").c_str(), FALSE)) {
+    fprintf(stderr, "cannot copy %sVORLAN.DAT\n", source.c_str());
+    return 1;
+  }
+  double start = Now();
+  e2e::App app("VORLAN.EXE", folder.Path());
+  // Watch the splash closely so its end is known to the millisecond.
+  HWND splash = nullptr;
+  while (!splash && Now() - start < 20000) {
+    splash = FindSplash(app.Pid());
+    if (!splash) Sleep(1);
+  }
+  while (splash && IsWindow(splash)) Sleep(1);
+  double splashGone = Now();
+  HWND main = nullptr;
+  while (!main && Now() - splashGone < 60000) {
+    main = e2e::WaitWindow("Vorlan", app.Pid(), 0);  // one look, no waiting
+    if (!main) Sleep(1);
+  }
+  double shown = Now();
+  if (!main) {
+    fprintf(stderr, "the main window did not show\n");
+    return 1;
+  }
+  printf("startup: %.1f ms to the main window less the 3.5 s splash\n", shown - start - 3500);
+  printf("startup: %.1f ms from the splash closing to the main window shown\n",
+         shown - splashGone);
+
+  // SendMessage returns when the command has been carried out and the form filled.
+  for (int id : {kIdNext, kIdPrev}) {
+    std::vector<double> times;
+    for (int i = 0; i < steps; ++i) {
+      double t0 = Now();
+      SendMessageA(main, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+      times.push_back(Now() - t0);
+    }
+    printf("%s: median %.3f ms, worst %.3f ms over %d steps\n", id == kIdNext ? "next" : "prev",
+           Median(times), *std::max_element(times.begin(), times.end()), steps);
+  }
+  PostMessageA(main, WM_COMMAND, IDCANCEL, 0);
+  app.WaitExit(10000);
+  return 0;
+}
