@@ -4,6 +4,8 @@
 
 #include <shellapi.h>
 
+#include <string>
+
 #include "app/app_state.h"
 #include "app/database_info.h"
 #include "app/form_transfer.h"
@@ -68,7 +70,8 @@ void OnActivate(HWND window, WPARAM wParam) {
 void OpenWebSite(HWND window) {
   char folder[MAX_PATH] = "";
   GetCurrentDirectoryA(MAX_PATH, folder);
-  ShellExecuteA(window, "OPEN", kWebAddress, nullptr, folder, SW_SHOWNORMAL);
+  const std::string url = std::string("http://") + kWebAddress;
+  ShellExecuteA(window, "OPEN", url.c_str(), nullptr, folder, SW_SHOWNORMAL);
 }
 
 void OnCommand(HWND window, int id) {

@@ -2,6 +2,8 @@
 // runs the window with MainCommand as its handler.
 #include "app/main_window.h"
 
+#include <commctrl.h>
+
 #include <string>
 
 #include "app/app_state.h"
@@ -65,10 +67,10 @@ void SetUpPickers(HWND window) {
 void ShowFirstSong(HWND window) {
   int status;
   if (rm::Count(songHandle) == 0) {
-    MakeEmptyRecord(currentRecord, TodayText());
-    status = rm::Op(rm::kInsert, songHandle, currentRecord.bytes, kSongRecordSize, nullptr, 0, 0);
+    app::MakeEmptyRecord(currentRecord, TodayText());
+    status = rm::Op(rm::kInsert, songHandle, currentRecord.bytes, app::kSongRecordSize, nullptr, 0, 0);
   } else {
-    status = rm::Op(rm::kGetFirst, songHandle, currentRecord.bytes, kSongRecordSize, nullptr, 0, 1);
+    status = rm::Op(rm::kGetFirst, songHandle, currentRecord.bytes, app::kSongRecordSize, nullptr, 0, 1);
   }
   if (status != 0) {
     winui::ErrorBox(nullptr, "Error (" + std::to_string(status) + ") Getting Song Data!",

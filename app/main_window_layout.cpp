@@ -7,8 +7,8 @@
 #include "app/main_window_ids.h"
 #include "controls/round_button.h"
 
-const char kProductNotice[] = "Vorlan - song catalogue and ISRC codes for labels and studios";
-const char kWebAddress[] = "https://www.vorlan.example/";
+const char kProductNotice[] = "Vorlan - Song Catalogue & ISRC - Vorlan Software";
+const char kWebAddress[] = "www.vorlan.example";
 
 namespace {
 

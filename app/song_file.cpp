@@ -9,7 +9,7 @@
 std::string SongFilePath() { return ProgramFile("VORLAN.DAT"); }
 
 bool CreateSongFile() {
-  const std::string def = SongFileDefinition();
+  const std::string def = app::SongFileDefinition();
   return rm::Create(SongFilePath().c_str(), def.data(), static_cast<int>(def.size())) == 0;
 }
 
