@@ -192,15 +192,22 @@ Status Pager::WriteDirty() {
 
 Status Pager::Trim() {
   if (pages_.size() <= capacity_) return kOk;
-  // Spill the dirty pages among the oldest quarter in one sorted pass, then evict.
+  // Clean pages go first, oldest first: dirty pages are often changed again (upper tree
+  // levels), and each spill is a write the next checkpoint may repeat.
   size_t target = capacity_ - capacity_ / 4;
+  for (Page* p = tail_; p && pages_.size() > target;) {
+    Page* prev = p->prev;
+    if (!p->dirty) Evict(p);
+    p = prev;
+  }
+  if (dirty_ <= capacity_ / 2) return kOk;
+  // Too many dirty pages: spill the oldest ones to their fresh places in one sorted pass.
   std::vector<Page*> spill;
-  size_t seen = 0;
-  for (Page* p = tail_; p && pages_.size() - seen > target; p = p->prev, ++seen)
+  for (Page* p = tail_; p && dirty_ - spill.size() > capacity_ / 4; p = p->prev)
     if (p->dirty) spill.push_back(p);
   Status s = WritePages(spill);
   if (s != kOk) return s;
-  while (pages_.size() > target && tail_ && !tail_->dirty) Evict(tail_);
+  for (Page* p : spill) Evict(p);
   return kOk;
 }
 

@@ -224,3 +224,43 @@ TEST(RecmanDiskFull, WritesFailWithDiskFullAndKeepAcknowledgedData) {
 
 }  // namespace
 }  // namespace rmtest
+
+namespace rmtest {
+namespace {
+
+// After a checkpoint the log restarts at its first byte, over records of the previous
+// generation. Deletes give records of one size, so an old record sits exactly where the next
+// new one would start, with the next sequence number: only its generation tells it apart.
+TEST(RecmanLogReplay, IgnoresRecordsOfAnOlderGeneration) {
+  FaultFs fs;
+  CreateSongFile(&fs);
+  rm::RecordManager m(&fs);
+  int32_t h = m.Open(kPath, rm::kModeReadWrite);
+  ASSERT_EQ(m.BeginBatch(h), rm::kOk);
+  for (int i = 0; i < 20; ++i) {
+    std::string rec = Song("Artist " + std::to_string(i), "T", 10, uint32_t(i));
+    ASSERT_EQ(m.Op(rm::kInsert, h, rec.data(), 3072, nullptr, 0, 0), rm::kOk);
+  }
+  ASSERT_EQ(m.CommitBatch(h), rm::kOk);
+  std::string buf(3072, '\0');
+  auto deleteFirst = [&] {
+    ASSERT_EQ(m.Op(rm::kGetFirst, h, buf.data(), 3072, nullptr, 0, 1), rm::kOk);
+    ASSERT_EQ(m.Op(rm::kDelete, h, nullptr, 0, nullptr, 0, 0), rm::kOk);
+  };
+  for (int i = 0; i < 10; ++i) deleteFirst();
+  ASSERT_EQ(m.BeginBatch(h), rm::kOk);
+  ASSERT_EQ(m.CommitBatch(h), rm::kOk);  // a checkpoint: the log starts over
+  for (int i = 0; i < 3; ++i) deleteFirst();
+
+  FaultFs after;  // the process stops here; its file as the disk holds it
+  after.SetBytes(kPath, fs.Bytes(kPath));
+  rm::RecordManager reopened(&after);
+  int32_t h2 = reopened.Open(kPath, rm::kModeReadOnly);
+  ASSERT_GT(h2, 0);
+  EXPECT_EQ(reopened.Count(h2), 7);
+  reopened.Close(h2);
+  m.Close(h);
+}
+
+}  // namespace
+}  // namespace rmtest
