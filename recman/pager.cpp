@@ -12,15 +12,62 @@
 
 namespace rm {
 
+Page* PageMap::Find(uint32_t pgno) const {
+  size_t mask = slots_.size() - 1;
+  for (size_t i = Home(pgno);; i = (i + 1) & mask) {
+    Page* p = slots_[i];
+    if (!p || p->pgno == pgno) return p;
+  }
+}
+
+void PageMap::Insert(Page* page) {
+  if ((size_ + 1) * 2 > slots_.size()) {
+    std::vector<Page*> old(slots_.size() * 2, nullptr);
+    old.swap(slots_);
+    --shift_;
+    size_ = 0;
+    for (Page* p : old)
+      if (p) Insert(p);
+  }
+  size_t mask = slots_.size() - 1, i = Home(page->pgno);
+  while (slots_[i]) i = (i + 1) & mask;
+  slots_[i] = page;
+  ++size_;
+}
+
+void PageMap::Erase(uint32_t pgno) {
+  size_t mask = slots_.size() - 1, i = Home(pgno);
+  while (slots_[i] && slots_[i]->pgno != pgno) i = (i + 1) & mask;
+  if (!slots_[i]) return;
+  // Backward-shift deletion: pull later members of the probe run into the hole.
+  for (size_t j = (i + 1) & mask; slots_[j]; j = (j + 1) & mask) {
+    size_t home = Home(slots_[j]->pgno);
+    bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+    if (!between) {
+      slots_[i] = slots_[j];
+      i = j;
+    }
+  }
+  slots_[i] = nullptr;
+  --size_;
+}
+
+void PageMap::Clear() {
+  slots_.assign(1024, nullptr);
+  shift_ = 64 - 10;
+  size_ = 0;
+}
+
 Pager::Pager(File* file, size_t capacityPages) : file_(file), capacity_(std::max<size_t>(capacityPages, 64)) {}
 
 Pager::~Pager() {
-  for (auto& kv : pages_) delete kv.second;
+  pages_.ForEach([](Page* p) { delete p; });
+  for (Page* p : spare_) delete p;
 }
 
 void Pager::Reset(uint32_t npages, std::set<uint32_t> free) {
-  for (auto& kv : pages_) delete kv.second;
-  pages_.clear();
+  pages_.ForEach([](Page* p) { delete p; });
+  pages_.Clear();
   head_ = tail_ = nullptr;
   dirty_ = 0;
   npages_ = baseNpages_ = npages;
@@ -54,32 +101,45 @@ void Pager::PushFront(Page* p) {
   if (!tail_) tail_ = p;
 }
 
+// Pages near the front stay put: moving them on every access (tree roots are read by every
+// operation) costs more than the order it buys.
 void Pager::Touch(Page* p) {
+  ++tick_;
+  if (tick_ - p->moved < capacity_ / 8) return;
+  p->moved = tick_;
   if (head_ == p) return;
   Unlink(p);
   PushFront(p);
 }
 
 Page* Pager::NewPage(uint32_t pgno) {
-  Page* p = new Page;
+  Page* p;
+  if (spare_.empty()) {
+    p = new Page;
+  } else {
+    p = spare_.back();
+    spare_.pop_back();
+  }
   p->pgno = pgno;
-  pages_[pgno] = p;
+  p->dirty = false;
+  p->moved = ++tick_;
+  pages_.Insert(p);
   PushFront(p);
   return p;
 }
 
 void Pager::Evict(Page* p) {
   Unlink(p);
-  pages_.erase(p->pgno);
+  pages_.Erase(p->pgno);
   if (p->dirty) --dirty_;
-  delete p;
+  if (spare_.size() < 256) spare_.push_back(p);
+  else delete p;
 }
 
 Status Pager::Get(uint32_t pgno, Page** out) {
-  auto it = pages_.find(pgno);
-  if (it != pages_.end()) {
-    Touch(it->second);
-    *out = it->second;
+  if (Page* hit = pages_.Find(pgno)) {
+    Touch(hit);
+    *out = hit;
     return kOk;
   }
   if (pgno < 2 || pgno >= npages_) return kCorrupt;
@@ -107,9 +167,9 @@ Status Pager::Allocate(uint8_t type, Page** out) {
   } else {
     pgno = npages_++;
   }
-  auto it = pages_.find(pgno);  // a clean copy of a page freed earlier may still be cached
-  Page* p = it != pages_.end() ? it->second : NewPage(pgno);
-  if (it != pages_.end()) Touch(p);
+  Page* p = pages_.Find(pgno);  // a clean copy of a page freed earlier may still be cached
+  if (p) Touch(p);
+  else p = NewPage(pgno);
   std::memset(p->data, 0, kPageSize);
   p->data[kOffType] = type;
   if (!p->dirty) {
@@ -145,8 +205,7 @@ void Pager::Free(uint32_t pgno) {
   if (IsFresh(pgno)) {
     freshFromFree_.erase(pgno);
     free_.insert(pgno);
-    auto it = pages_.find(pgno);
-    if (it != pages_.end()) Evict(it->second);
+    if (Page* cached = pages_.Find(pgno)) Evict(cached);
   } else {
     pending_.insert(pgno);
   }
@@ -185,8 +244,9 @@ Status Pager::WritePages(std::vector<Page*>& pages) {
 Status Pager::WriteDirty() {
   std::vector<Page*> list;
   list.reserve(dirty_);
-  for (auto& kv : pages_)
-    if (kv.second->dirty) list.push_back(kv.second);
+  pages_.ForEach([&](Page* p) {
+    if (p->dirty) list.push_back(p);
+  });
   return WritePages(list);
 }
 

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <set>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -19,9 +18,32 @@ namespace rm {
 struct Page {
   uint32_t pgno = 0;
   bool dirty = false;
+  uint64_t moved = 0;    // access tick when last moved to the front of the LRU list
   Page* prev = nullptr;  // LRU list, most recent first
   Page* next = nullptr;
   alignas(8) uint8_t data[kPageSize];
+};
+
+// Page number -> cached page: open addressing with linear probing, doubling when half full.
+class PageMap {
+ public:
+  PageMap() { Clear(); }
+  Page* Find(uint32_t pgno) const;
+  void Insert(Page* page);  // page->pgno must be absent
+  void Erase(uint32_t pgno);
+  void Clear();
+  size_t size() const { return size_; }
+  template <typename Fn>
+  void ForEach(Fn fn) const {
+    for (Page* p : slots_)
+      if (p) fn(p);
+  }
+
+ private:
+  size_t Home(uint32_t pgno) const { return size_t((pgno * 0x9E3779B97F4A7C15ull) >> shift_); }
+  std::vector<Page*> slots_;
+  size_t size_ = 0;
+  int shift_ = 0;
 };
 
 class Pager {
@@ -83,7 +105,9 @@ class Pager {
 
   File* file_;
   size_t capacity_;
-  std::unordered_map<uint32_t, Page*> pages_;
+  PageMap pages_;
+  std::vector<Page*> spare_;  // evicted pages kept for reuse
+  uint64_t tick_ = 0;
   Page* head_ = nullptr;
   Page* tail_ = nullptr;
   size_t dirty_ = 0;

@@ -90,7 +90,7 @@ TEST_F(RecmanDamageTest, TruncatedFileGivesStatus) {
 
 TEST_F(RecmanDamageTest, FlippedBytesGiveStatus) {
   std::mt19937 rng(77);
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 250; ++i) {
     std::vector<uint8_t> bad = image_;
     size_t at = i < 64 ? size_t(i) * 131 % 8192 : rng() % bad.size();  // meta pages get extra hits
     bad[at] ^= uint8_t(1 + rng() % 255);

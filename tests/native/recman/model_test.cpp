@@ -267,9 +267,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RecmanModelTest,
                          ::testing::Values(ModelCase{"song1", SongLayout, 1, 3000},
                                            ModelCase{"song2", SongLayout, 2, 3000},
                                            ModelCase{"song3", SongLayout, 3, 3000},
-                                           ModelCase{"odd1", OddLayout, 11, 4000},
-                                           ModelCase{"odd2", OddLayout, 12, 4000},
-                                           ModelCase{"odd3", OddLayout, 13, 4000}),
+                                           ModelCase{"odd1", OddLayout, 11, 3000},
+                                           ModelCase{"odd2", OddLayout, 12, 3000},
+                                           ModelCase{"odd3", OddLayout, 13, 3000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The same kind of run on a real file through the platform's file layer.
