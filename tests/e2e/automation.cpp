@@ -30,7 +30,9 @@ BOOL CALLBACK FindMessageBoxWindow(HWND hwnd, LPARAM lp) {
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
   if (pid != args->pid || !IsWindowVisible(hwnd) || ClassName(hwnd) != "#32770") return TRUE;
-  if (!GetDlgItem(hwnd, 0xFFFF)) return TRUE;  // a message box's text static
+  // A message box's text is a static with id 0xFFFF; a dialog's group box may carry that id too.
+  HWND text = GetDlgItem(hwnd, 0xFFFF);
+  if (!text || ClassName(text) != "Static") return TRUE;
   args->found = hwnd;
   return FALSE;
 }
@@ -201,7 +203,9 @@ MessageBoxInfo WaitMessageBox(DWORD pid, DWORD timeoutMs) {
       info.hwnd = args.found;
       info.caption = GetText(args.found);
       info.text = GetText(GetDlgItem(args.found, 0xFFFF));
-      info.hasIcon = GetDlgItem(args.found, 1088) != nullptr;  // the icon static
+      // The icon static; a box without an icon keeps it, empty.
+      HWND icon = GetDlgItem(args.found, 1088);
+      info.hasIcon = icon != nullptr && SendMessageA(icon, STM_GETICON, 0, 0) != 0;
       return info;
     }
     Sleep(50);

@@ -1,0 +1,191 @@
+// End to end: paging in the four orders, saving or discarding edits, New Record, Del Record,
+// leaving with and without the "Save Changes?" question, and About Database.
+#include <gtest/gtest.h>
+
+#include "app/main_window_ids.h"
+#include "tests/e2e/song_files.h"
+#include "tests/e2e/vorlan_session.h"
+
+namespace {
+
+using e2e::VorlanSession;
+
+// Answers "Save Changes?" and checks it is that question.
+void AnswerSaveChanges(const VorlanSession& s, int button) {
+  e2e::MessageBoxInfo box = s.NextBox();
+  ASSERT_NE(box.hwnd, nullptr) << "expected the Save Changes question";
+  EXPECT_EQ(box.caption, "Save Changes");
+  EXPECT_EQ(box.text, "Changes To Record Made\r\rSave Changes?");
+  e2e::Answer(box, button);
+  e2e::Settle(500);
+}
+
+TEST(Navigation, NextAndPrevWrapInEveryOrder) {
+  VorlanSession s;
+  // Each key orders the three songs differently; ISRC codes are ascending in the third order.
+  ASSERT_TRUE(e2e::WriteSongFile(
+      s.folder.Path(), {e2e::Song("Carla", "Alpha", "Middle", "USAAA0500002"),
+                        e2e::Song("Anna", "Charlie", "Zulu", "USAAA0500003"),
+                        e2e::Song("Bert", "Bravo", "Atlas", "USAAA0500001")}));
+  ASSERT_TRUE(s.Start());
+
+  struct Order {
+    int option;
+    int field;  // the control whose text follows the order
+    const char* ascending[3];
+  } const kOrders[] = {
+      {kIdOrderArtist, kIdArtist, {"Anna", "Bert", "Carla"}},
+      {kIdOrderSong, kIdTitle, {"Alpha", "Bravo", "Charlie"}},
+      {kIdOrderAlbum, kIdAlbum, {"Atlas", "Middle", "Zulu"}},
+      {kIdOrderIsrc, kIdIsrc, {"US-AAA-05-00001", "US-AAA-05-00002", "US-AAA-05-00003"}},
+  };
+  for (const Order& o : kOrders) {
+    SCOPED_TRACE(o.ascending[0]);
+    e2e::Click(e2e::Control(s.main, o.option));
+    s.Command(kCmdFirst);
+    EXPECT_EQ(s.Field(o.field), o.ascending[0]);
+    s.Command(kIdNext);
+    EXPECT_EQ(s.Field(o.field), o.ascending[1]);
+    s.Command(kIdNext);
+    EXPECT_EQ(s.Field(o.field), o.ascending[2]);
+    s.Command(kIdNext);  // past the last: wraps to the first
+    EXPECT_EQ(s.Field(o.field), o.ascending[0]);
+    s.Command(kIdPrev);  // before the first: wraps to the last
+    EXPECT_EQ(s.Field(o.field), o.ascending[2]);
+    s.Command(kCmdBackOne);
+    EXPECT_EQ(s.Field(o.field), o.ascending[1]);
+  }
+  EXPECT_TRUE(s.NoBoxWithin(300)) << "paging unchanged songs asks nothing";
+  e2e::SendKeys(s.main, VK_ESCAPE);
+  EXPECT_EQ(s.app->WaitExit(), 0u);
+}
+
+TEST(Navigation, TwoSongsAlternateWithPrevAndNext) {
+  VorlanSession s;
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {e2e::Song("One", "First"),
+                                                   e2e::Song("Two", "Second")}));
+  ASSERT_TRUE(s.Start());
+  EXPECT_EQ(s.Field(kIdArtist), "One");
+  s.Command(kIdPrev);
+  EXPECT_EQ(s.Field(kIdArtist), "Two");
+  s.Command(kIdPrev);
+  EXPECT_EQ(s.Field(kIdArtist), "One");
+  s.Command(kIdNext);
+  EXPECT_EQ(s.Field(kIdArtist), "Two");
+  e2e::SendKeys(s.main, VK_ESCAPE);
+  EXPECT_EQ(s.app->WaitExit(), 0u);
+}
+
+TEST(Navigation, EditsAreSavedOnYesAndDiscardedOnNo) {
+  VorlanSession s;
+  // The label field once held a longer text: old bytes follow its terminator.
+  app::SongRecord first = e2e::Song("Anna", "Alpha");
+  app::StoreText(first, app::field::label, "Longer Label Name");
+  app::StoreText(first, app::field::label, "Short");
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {first, e2e::Song("Bert", "Bravo")}));
+  ASSERT_TRUE(s.Start());
+
+  s.Command(kIdNext);
+  s.Command(kIdNext);
+  EXPECT_TRUE(s.NoBoxWithin(300)) << "an unchanged song with old bytes asks nothing";
+  ASSERT_EQ(s.Field(kIdArtist), "Anna");
+
+  e2e::SetText(e2e::Control(s.main, kIdProducer), "Kept Producer");
+  e2e::SetText(e2e::Control(s.main, kIdCopyright), "(c) 2005 Anna");
+  s.Command(kIdNext, 0);
+  AnswerSaveChanges(s, IDYES);
+  EXPECT_EQ(s.Field(kIdArtist), "Bert");
+
+  e2e::SetText(e2e::Control(s.main, kIdProducer), "Dropped Producer");
+  s.Command(kIdNext, 0);
+  AnswerSaveChanges(s, IDNO);
+  EXPECT_EQ(s.Field(kIdArtist), "Anna");
+  EXPECT_EQ(s.Field(kIdCopyright), "\xA9 2005 Anna");
+  EXPECT_TRUE(s.NoBoxWithin(300));
+
+  e2e::SendKeys(s.main, VK_ESCAPE);
+  ASSERT_EQ(s.app->WaitExit(), 0u);
+  auto songs = e2e::ReadSongFile(s.folder.Path());
+  ASSERT_EQ(songs.size(), 2u);
+  EXPECT_EQ(app::ReadText(songs[0], app::field::producer), "Kept Producer");
+  EXPECT_EQ(app::ReadText(songs[0], app::field::copyright), "\xA9 2005 Anna");
+  EXPECT_EQ(app::ReadText(songs[1], app::field::producer), "");
+}
+
+TEST(Navigation, EscLeavesWithoutAskingButExitAndCloseBoxAsk) {
+  {
+    VorlanSession s;
+    ASSERT_TRUE(s.Start());
+    e2e::SetText(e2e::Control(s.main, kIdArtist), "Edited");
+    e2e::SendKeys(s.main, VK_ESCAPE);
+    EXPECT_EQ(s.app->WaitExit(5000), 0u) << "Esc leaves at once";
+    EXPECT_EQ(e2e::Trimmed(e2e::ReadSongFile(s.folder.Path()).at(0), app::field::artist),
+              "[New Empty Record]");
+  }
+  {
+    VorlanSession s;
+    ASSERT_TRUE(s.Start());
+    e2e::SetText(e2e::Control(s.main, kIdArtist), "By Exit");
+    s.Command(kCmdExit, 0);
+    AnswerSaveChanges(s, IDYES);
+    EXPECT_EQ(s.app->WaitExit(), 0u);
+    EXPECT_EQ(e2e::Trimmed(e2e::ReadSongFile(s.folder.Path()).at(0), app::field::artist),
+              "By Exit");
+  }
+  {
+    VorlanSession s;
+    ASSERT_TRUE(s.Start());
+    e2e::SetText(e2e::Control(s.main, kIdArtist), "By Close Box");
+    PostMessageA(s.main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    AnswerSaveChanges(s, IDYES);
+    EXPECT_EQ(s.app->WaitExit(), 0u);
+    EXPECT_EQ(e2e::Trimmed(e2e::ReadSongFile(s.folder.Path()).at(0), app::field::artist),
+              "By Close Box");
+  }
+}
+
+TEST(Records, NewRecordReusesEmptyOneAndDeletingTheLastLeavesTemplate) {
+  VorlanSession s;
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {e2e::Song("Anna", "Alpha"),
+                                                   e2e::Song("Bert", "[New Empty Record]")}));
+  ASSERT_TRUE(s.Start());
+
+  s.Command(kCmdNewRecord, 0);
+  e2e::MessageBoxInfo ask = s.NextBox();
+  EXPECT_EQ(ask.caption, "Confirm CREATE NEW");
+  EXPECT_EQ(ask.text, "Create a new record?");
+  e2e::Answer(ask, IDYES);
+  e2e::Settle(500);
+  EXPECT_EQ(s.Field(kIdArtist), "Bert") << "the existing empty record (by title) is shown";
+
+  // Delete both songs: the second delete turns the last one into the empty template.
+  for (int i = 0; i < 2; ++i) {
+    s.Command(kCmdDelRecord, 0);
+    e2e::MessageBoxInfo del = s.NextBox();
+    EXPECT_EQ(del.caption, "Confirm DELETE");
+    EXPECT_EQ(del.text,
+              "Deleting Records is usually not recommended.  Especially if\ryou have already "
+              "assigned an ISRC to the entry.\r\rReally Delete Current Record?");
+    e2e::Answer(del, IDYES);
+    e2e::Settle(500);
+  }
+  EXPECT_EQ(s.Field(kIdArtist), "[New Empty Record]");
+
+  s.Command(kCmdAboutDatabase, 0);
+  e2e::MessageBoxInfo info = s.NextBox();
+  EXPECT_EQ(info.caption, "DB File Info");
+  EXPECT_NE(info.text.find("\rRecord Count = 1\r"), std::string::npos) << info.text;
+  EXPECT_EQ(info.text.rfind("DB File Size = ", 0), 0u) << info.text;
+  EXPECT_EQ(info.text.find("*error*"), std::string::npos) << info.text;
+  EXPECT_FALSE(info.hasIcon);
+  e2e::Answer(info, IDOK);
+  e2e::Settle(300);
+
+  e2e::SendKeys(s.main, VK_ESCAPE);
+  ASSERT_EQ(s.app->WaitExit(), 0u);
+  auto songs = e2e::ReadSongFile(s.folder.Path());
+  ASSERT_EQ(songs.size(), 1u);
+  EXPECT_EQ(e2e::Trimmed(songs[0], app::field::title), "[New Empty Record]");
+}
+
+}  // namespace
