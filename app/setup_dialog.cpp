@@ -185,7 +185,8 @@ winui::DialogTemplate BuildSetupTemplate() {
   t.AddControl("STATIC", "Country:", kIdCountryLabel, 15, 15, 230, 10, kLabel);
   t.AddControl("COMBOBOX", "", kIdCountry, 15, 25, 265, 100,
                kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT);
-  t.AddControl("STATIC", "3-Digit ISRC ID:", kIdCodeLabel, 15, 55, 50, 10, kLabel);
+  // Wider than the box below it: at the box's width of 50 the text wraps and "ID:" is cut off.
+  t.AddControl("STATIC", "3-Digit ISRC ID:", kIdCodeLabel, 15, 55, 68, 10, kLabel);
   t.AddControl("EDIT", "", kIdCode, 15, 65, 50, 15, kChild | WS_TABSTOP | ES_UPPERCASE,
                WS_EX_CLIENTEDGE);
   t.AddControl("STATIC", "Label Name:", kIdNameLabel, 85, 55, 80, 10, kLabel);
