@@ -51,10 +51,10 @@ enum Figure {
   kPeakMB, kFigures
 };
 const char* const kFigureNames[kFigures] = {
-    "durable insert (us/op)", "durable insert (bytes written/op)", "durable insert (syncs/op)",
+    "durable insert (us/op)", "durable insert (bytes written/op, with close)", "durable insert (syncs/op, with close)",
     "batched insert (us/op)", "open (ms)", "Get Equal key 1 (us/op)", "Get Equal key 4 (us/op)",
     "scan step key 2 (us/op)", "next/prev step (us/op)", "update key 1 (us/op)",
-    "update (bytes written/op)", "update (syncs/op)", "delete (us/op)", "delete (bytes written/op)",
+    "update (bytes written/op, with close)", "update (syncs/op, with close)", "delete (us/op)", "delete (bytes written/op, with close)",
     "bytes per song", "peak memory (MB)"};
 
 struct Options {
@@ -78,9 +78,9 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
       e->Insert(rec.data());
     }
     out[kLoadDurableUs] = Micros(t) / double(o.n);
+    e->Close();
     out[kLoadDurableBytes] = double(WriteBytes() - bytes) / double(o.n);
     if (e->Syncs() != uint64_t(-1)) out[kLoadDurableSyncs] = double(e->Syncs() - syncs) / double(o.n);
-    e->Close();
     e->Remove(o.dir + "/durable");
   }
 
@@ -149,8 +149,11 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
     if (!e->UpdateByKey4(isrc, rec.data())) std::fprintf(stderr, "%s: update missed\n", e->Name());
   }
   out[kUpdateUs] = Micros(t) / kUpdates;
+  // Bytes and syncs include a close, which writes out whatever each engine deferred.
+  e->Close();
   out[kUpdateBytes] = double(WriteBytes() - bytes) / kUpdates;
   if (e->Syncs() != uint64_t(-1)) out[kUpdateSyncs] = double(e->Syncs() - syncs) / kUpdates;
+  e->Open(o.dir + "/batched");
 
   bytes = WriteBytes();
   t = Clock::now();
@@ -160,8 +163,8 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
       std::fprintf(stderr, "%s: delete missed\n", e->Name());
   }
   out[kDeleteUs] = Micros(t) / kDeletes;
-  out[kDeleteBytes] = double(WriteBytes() - bytes) / kDeletes;
   e->Close();
+  out[kDeleteBytes] = double(WriteBytes() - bytes) / kDeletes;
   e->Remove(o.dir + "/batched");
 
   struct rusage ru;

@@ -260,10 +260,10 @@ Status Pager::Trim() {
     if (!p->dirty) Evict(p);
     p = prev;
   }
-  if (dirty_ <= capacity_ / 2) return kOk;
+  if (dirty_ <= capacity_ - capacity_ / 4) return kOk;
   // Too many dirty pages: spill the oldest ones to their fresh places in one sorted pass.
   std::vector<Page*> spill;
-  for (Page* p = tail_; p && dirty_ - spill.size() > capacity_ / 4; p = p->prev)
+  for (Page* p = tail_; p && dirty_ - spill.size() > capacity_ / 2; p = p->prev)
     if (p->dirty) spill.push_back(p);
   Status s = WritePages(spill);
   if (s != kOk) return s;

@@ -92,15 +92,17 @@ int main(int argc, char** argv) {
   printf("startup: %.1f ms from the splash closing to the main window shown\n",
          shown - splashGone);
 
-  // SendMessage returns when the command has been carried out and the form filled.
-  for (int id : {kIdNext, kIdPrev}) {
+  // SendMessage returns when the command has been carried out and the form filled. A command
+  // the window ignores (Ctrl+S's) measures the cost of the message round trip itself.
+  for (int id : {kCmdSave, kIdNext, kIdPrev}) {
     std::vector<double> times;
     for (int i = 0; i < steps; ++i) {
       double t0 = Now();
       SendMessageA(main, WM_COMMAND, MAKEWPARAM(id, 0), 0);
       times.push_back(Now() - t0);
     }
-    printf("%s: median %.3f ms, worst %.3f ms over %d steps\n", id == kIdNext ? "next" : "prev",
+    const char* name = id == kIdNext ? "next" : id == kIdPrev ? "prev" : "round trip";
+    printf("%s: median %.3f ms, worst %.3f ms over %d steps\n", name,
            Median(times), *std::max_element(times.begin(), times.end()), steps);
   }
   PostMessageA(main, WM_COMMAND, IDCANCEL, 0);
