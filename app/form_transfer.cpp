@@ -86,7 +86,12 @@ std::string TodayText() {
 
 void RecordToForm(HWND window, const app::SongRecord& record) {
   const app::FormValues v = app::RecordToFormValues(record);
-  for (const EditBinding& e : kEdits) SetDlgItemTextA(window, e.id, (v.*e.value).c_str());
+  // A box is only given its text when that differs: setting a text costs far more than
+  // reading it (the notes box with its scroll bar most of all), and paging often meets the
+  // same label, studio or empty notes again.
+  for (const EditBinding& e : kEdits) {
+    if (ControlText(window, e.id) != v.*e.value) SetDlgItemTextA(window, e.id, (v.*e.value).c_str());
+  }
   if (v.recordDate) SetPickerDate(window, kIdRecordDate, *v.recordDate);
   if (v.releaseDate) SetPickerDate(window, kIdReleaseDate, *v.releaseDate);
   if (v.songLength) SetPickerTime(window, kIdSongLength, *v.songLength);
