@@ -375,6 +375,15 @@ Status Store::Close() {
   if (failed_) return failed_;
   if (!changed_ && logPages_ == 0) return kOk;
   Status s = Checkpoint(true);
+  // Free pages at the end of the file (often the log extent just dropped) are given back: a
+  // second meta page records the shorter file, then the file is cut. Both metas stay valid,
+  // since neither reaches a page past the cut.
+  uint32_t before = pager_->PageCount();
+  if (s == kOk) pager_->DropFreeTail();
+  if (s == kOk && pager_->PageCount() < before) {
+    s = Checkpoint(true);
+    if (s == kOk) s = file_->Truncate(uint64_t(pager_->PageCount()) * kPageSize);
+  }
   if (s != kOk) failed_ = s;
   return s;
 }

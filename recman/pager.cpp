@@ -277,6 +277,13 @@ std::set<uint32_t> Pager::FreeSetForCheckpoint() const {
   return f;
 }
 
+void Pager::DropFreeTail() {
+  while (npages_ > 2 && !free_.empty() && *free_.rbegin() == npages_ - 1) {
+    free_.erase(std::prev(free_.end()));
+    --npages_;
+  }
+}
+
 void Pager::CheckpointDone(std::set<uint32_t> free) {
   baseNpages_ = npages_;
   freshFromFree_.clear();

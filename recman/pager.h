@@ -84,6 +84,10 @@ class Pager {
   // The free set a checkpoint records: reusable pages plus pages freed since the last one.
   std::set<uint32_t> FreeSetForCheckpoint() const;
 
+  // Right after a checkpoint: drops the free pages that end the file from the free set and the
+  // page count, so the file can be cut there once a meta page says so.
+  void DropFreeTail();
+
   uint32_t PageCount() const { return npages_; }
   void SetPageCount(uint32_t n) { npages_ = n; }
   size_t DirtyCount() const { return dirty_; }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <random>
 
 #include "recman/collation.h"
@@ -257,6 +258,9 @@ TEST(RecmanLock, SecondProcessIsRefusedAndFileStandsAlone) {
   int32_t h2 = second.Open(path.c_str(), rm::kModeReadOnly);
   ASSERT_GT(h2, 0);
   EXPECT_EQ(second.Count(h2), 1);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(int64_t(second.FileSize(h2)) * 1024, int64_t(st.st_size));  // no dead log extent at rest
   second.Close(h2);
   int files = 0;
   if (DIR* d = opendir(dir.c_str())) {
