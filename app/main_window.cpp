@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/box_font.h"
 #include "app/form_transfer.h"
 #include "app/main_command.h"
 #include "app/main_window_ids.h"
@@ -31,15 +32,6 @@ const int kLargeFontIds[] = {kIdArtist,   kIdTitle,      kIdAlbum,      kIdLabel
 
 HFONT formFont = nullptr;
 HFONT linkFont = nullptr;
-
-HFONT MakeFormFont(bool underline) {
-  HDC screen = GetDC(nullptr);
-  int height = -(10 * GetDeviceCaps(screen, LOGPIXELSY)) / 72;
-  ReleaseDC(nullptr, screen);
-  return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, ANSI_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
-}
 
 // Attaching the menu bar takes its height from the client area; the window grows by that
 // much so the bottom row of the form is not cut off.
@@ -92,8 +84,8 @@ void InitMainWindow(HWND window) {
 
   SetUpMainButtons(window);
   SetUpPickers(window);
-  formFont = MakeFormFont(false);
-  linkFont = MakeFormFont(true);
+  formFont = CreateBoxFont(false);
+  linkFont = CreateBoxFont(true);
   for (int id : kLargeFontIds) {
     SendDlgItemMessageA(window, id, WM_SETFONT, reinterpret_cast<WPARAM>(formFont), FALSE);
   }

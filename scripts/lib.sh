@@ -34,8 +34,11 @@ wine_env() {
   export LC_ALL=C.UTF-8
 }
 
+# Needs the display already set: a Wine server left running from another display (or from
+# none) would give windows to a desktop that cannot show them, so it is stopped first.
 ensure_wine_prefix() {
   wine_env
+  timeout 30 wineserver -k >/dev/null 2>&1 || true
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     say "creating Wine prefix $WINEPREFIX"
     mkdir -p "$WINEPREFIX"

@@ -84,7 +84,9 @@ TempFolder::~TempFolder() { DeleteTree(path_); }
 
 App::App(const std::string& exe, const std::string& folder) {
   std::string bin = BinFolder();
-  CopyFileA((bin + exe).c_str(), (folder + exe).c_str(), FALSE);
+  if (!CopyFileA((bin + exe).c_str(), (folder + exe).c_str(), FALSE)) {
+    fprintf(stderr, "cannot copy %s to %s: error %lu\n", exe.c_str(), folder.c_str(), GetLastError());
+  }
   WIN32_FIND_DATAA fd;
   HANDLE h = FindFirstFileA((bin + "*.DLL").c_str(), &fd);
   if (h != INVALID_HANDLE_VALUE) {
@@ -98,6 +100,7 @@ App::App(const std::string& exe, const std::string& folder) {
   si.cb = sizeof si;
   if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
                       &si, &pi_)) {
+    fprintf(stderr, "cannot start %s: error %lu\n", cmd.c_str(), GetLastError());
     pi_ = {};
   }
 }
