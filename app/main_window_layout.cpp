@@ -7,7 +7,7 @@
 #include "app/main_window_ids.h"
 #include "controls/round_button.h"
 
-const char kProductNotice[] = "Vorlan - Song Catalogue & ISRC - Vorlan Software";
+const char kProductNotice[] = "Vorlan - Song Catalogue && ISRC - Vorlan Software";  // && shows one &
 const char kWebAddress[] = "www.vorlan.example";
 
 namespace {

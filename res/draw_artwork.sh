@@ -36,9 +36,9 @@ icon() {
     name=$1 bits=$2
     shift 2
     entries=
-    for spec in "$@"; do
-        size=${spec%%:*}
-        picture "$size" $((1 << bits)) "${spec#*:}" "$work/$name.$size.pam"
+    for entry in "$@"; do
+        size=${entry%%:*}
+        picture "$size" $((1 << bits)) "${entry#*:}" "$work/$name.$size.pam"
         entries="$entries $bits:$work/$name.$size.pam"
     done
     # shellcheck disable=SC2086 # the entry list splits on spaces by design

@@ -72,7 +72,11 @@ TempFolder::TempFolder() {
   static int serial = 0;
   for (;;) {
     char name[MAX_PATH];
-    snprintf(name, sizeof name, "%svorlan-e2e-%lu-%d\\", base, GetCurrentProcessId(), ++serial);
+    // Wine reuses small process ids from run to run, so the clock makes names unique too.
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    snprintf(name, sizeof name, "%svorlan-e2e-%lu-%llx-%d\\", base, GetCurrentProcessId(),
+             static_cast<unsigned long long>(now.QuadPart), ++serial);
     if (CreateDirectoryA(name, nullptr)) {
       path_ = name;
       return;
