@@ -1,6 +1,7 @@
 // Times the running program from outside, as a user meets it:
-//   startup   - process start to the main window shown, less the splash's fixed 3.5 s, and
-//               splash gone to main window shown (opening the song file, first song, form)
+//   startup   - process start to the main window shown, less the splash's fixed 3.5 s; process
+//               start to the splash shown; splash gone to main window shown (opening the song
+//               file, reading the first song, building the form)
 //   next/prev - one Next or Prev command, from the command to the form showing the new song
 // Usage: ui_bench <folder holding VORLAN.DAT> [steps]
 // The song file is copied into a fresh program folder so the original stays untouched.
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     splash = FindSplash(app.Pid());
     if (!splash) Sleep(1);
   }
+  double splashShown = Now();
   while (splash && IsWindow(splash)) Sleep(1);
   double splashGone = Now();
   HWND main = nullptr;
@@ -89,6 +91,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   printf("startup: %.1f ms to the main window less the 3.5 s splash\n", shown - start - 3500);
+  printf("startup: %.1f ms from the process start to the splash shown (Wine's own start-up)\n",
+         splashShown - start);
   printf("startup: %.1f ms from the splash closing to the main window shown\n",
          shown - splashGone);
 
