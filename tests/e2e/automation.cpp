@@ -240,7 +240,9 @@ bool Screenshot(HWND hwnd, const std::string& name) {
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(mem, dib);
-  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  HDC windowDc = GetWindowDC(hwnd);
+  BitBlt(mem, 0, 0, w, h, windowDc, 0, 0, SRCCOPY);
+  ReleaseDC(hwnd, windowDc);
   SelectObject(mem, old);
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
