@@ -249,6 +249,13 @@ Status BTree::Find(Seek mode, std::string_view target, std::string* key, std::st
 }
 
 Status BTree::Get(std::string_view key, std::string* value, bool* found) {
+  std::string_view view;
+  Status s = GetView(key, &view, found);
+  if (s == kOk && *found && value) value->assign(view);
+  return s;
+}
+
+Status BTree::GetView(std::string_view key, std::string_view* value, bool* found) {
   *found = false;
   if (*root_ == 0) return kOk;
   Level path[kMaxDepth];
@@ -260,7 +267,7 @@ Status BTree::Get(std::string_view key, std::string* value, bool* found) {
   if (s != kOk) return s;
   int pos = path[depth - 1].idx;
   if (pos < Count(leaf->data) && node::Key(leaf->data, pos) == key) {
-    if (value) value->assign(node::Value(leaf->data, pos));
+    *value = node::Value(leaf->data, pos);
     *found = true;
   }
   return kOk;

@@ -34,6 +34,8 @@ class BTree {
   Status Erase(std::string_view key, bool* found);
   // Looks key up exactly; *found false when absent.
   Status Get(std::string_view key, std::string* value, bool* found);
+  // The same, with *value pointing into the cached leaf: valid until the next pager call.
+  Status GetView(std::string_view key, std::string_view* value, bool* found);
   // Positions by mode relative to target (ignored for kFirst/kLast) and copies out the entry.
   // *found false when no entry qualifies.
   Status Find(Seek mode, std::string_view target, std::string* key, std::string* value, bool* found);

@@ -145,14 +145,13 @@ void RecordManager::SetCurrent(Handle* h, const uint8_t* rec, uint64_t id) {
 Status RecordManager::Read(Handle* h, int k, const std::string& entry, void* rec, int32_t recLen) {
   Store* st = h->file->store.get();
   uint64_t id = Store::EntryId(entry);
-  std::string data, check;
-  Status s = st->ReadRecord(id, &data);
+  Status s = st->ReadRecord(id, &record_);
   if (s != kOk) return s;
-  st->KeyEntry(k, reinterpret_cast<const uint8_t*>(data.data()), id, &check);
-  if (check != entry) return kCorrupt;  // key tree and record disagree: never hand out such data
-  if (data.size() > size_t(recLen)) return kBadRecordLength;
-  std::memcpy(rec, data.data(), data.size());
-  SetCurrent(h, reinterpret_cast<const uint8_t*>(data.data()), id);
+  st->KeyEntry(k, record_.data(), id, &check_);
+  if (check_ != entry) return kCorrupt;  // key tree and record disagree: never hand out such data
+  if (record_.size() > size_t(recLen)) return kBadRecordLength;
+  std::memcpy(rec, record_.data(), record_.size());
+  SetCurrent(h, record_.data(), id);
   h->keyPath = k;
   return kOk;
 }
@@ -166,7 +165,8 @@ Status RecordManager::Position(int32_t op, Handle* h, void* rec, int32_t recLen,
   int k = keyNo - 1;
   if (!rec) return kBadRecordBuffer;
   if (recLen < 0) return kBadRecordLength;
-  std::string target, entry;
+  std::string& target = target_;
+  std::string& entry = entry_;
   bool found = false;
   Status s;
   switch (op) {

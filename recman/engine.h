@@ -73,6 +73,10 @@ class RecordManager {
   Status Write(int32_t op, Handle* h, void* rec, int32_t recLen);
   void SetCurrent(Handle* h, const uint8_t* rec, uint64_t id);
 
+  // Scratch space of the read path, kept between calls (calls are serialised by mu_).
+  std::vector<uint8_t> record_;
+  std::string target_, entry_, check_;
+
   FileSystem* fs_;
   std::mutex mu_;
   std::map<std::string, std::unique_ptr<Shared>> files_;

@@ -19,7 +19,7 @@ void PutVarint(std::string* out, uint64_t v) {
   out->push_back(static_cast<char>(v));
 }
 
-bool GetVarint(const std::string& s, size_t* pos, uint64_t* v) {
+bool GetVarint(std::string_view s, size_t* pos, uint64_t* v) {
   uint64_t r = 0;
   for (int shift = 0; shift < 35; shift += 7) {
     if (*pos >= s.size()) return false;
@@ -61,7 +61,7 @@ void EncodeRecord(const uint8_t* rec, size_t n, std::string* out) {
   }
 }
 
-Status DecodedLength(const std::string& enc, size_t* n) {
+Status DecodedLength(std::string_view enc, size_t* n) {
   size_t pos = 0;
   uint64_t len;
   if (!GetVarint(enc, &pos, &len) || len > (1u << 24)) return kCorrupt;
@@ -69,7 +69,7 @@ Status DecodedLength(const std::string& enc, size_t* n) {
   return kOk;
 }
 
-Status DecodeRecord(const std::string& enc, uint8_t* dst, size_t room) {
+Status DecodeRecord(std::string_view enc, uint8_t* dst, size_t room) {
   size_t pos = 0;
   uint64_t len;
   if (!GetVarint(enc, &pos, &len) || len != room) return kCorrupt;

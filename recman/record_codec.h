@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "recman/recman_status.h"
 
@@ -15,11 +16,11 @@ namespace rm {
 void EncodeRecord(const uint8_t* rec, size_t n, std::string* out);
 
 // Reads the decoded length from an encoding. Returns kCorrupt when the header is malformed.
-Status DecodedLength(const std::string& enc, size_t* n);
+Status DecodedLength(std::string_view enc, size_t* n);
 
 // Decodes enc into dst, which has room for exactly the decoded length.
 // Returns kCorrupt (and writes no more than that room) when enc is malformed.
-Status DecodeRecord(const std::string& enc, uint8_t* dst, size_t room);
+Status DecodeRecord(std::string_view enc, uint8_t* dst, size_t room);
 
 }  // namespace rm
 

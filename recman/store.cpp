@@ -129,10 +129,28 @@ Status Store::DecodeTo(const std::string& enc, std::string* rec) {
   return DecodeRecord(enc, reinterpret_cast<uint8_t*>(rec->data()), n);
 }
 
-Status Store::ReadRecord(uint64_t id, std::string* rec) {
+Status Store::ReadRecord(uint64_t id, std::vector<uint8_t>* buf) {
   if (failed_) return failed_;
-  std::string value;
-  return LoadRecord(id, &value, rec);
+  uint8_t key[8];
+  PutBigEndian64(key, id);
+  std::string_view value;
+  bool found;
+  Status s = RecordTree().GetView({reinterpret_cast<const char*>(key), 8}, &value, &found);
+  if (s != kOk) return s;
+  if (!found || value.empty()) return kCorrupt;
+  std::string overflow;
+  std::string_view enc;
+  if (value[0] == kValueInline) {
+    enc = value.substr(1);
+  } else {
+    if ((s = LoadValue(std::string(value), &overflow)) != kOk) return s;
+    enc = overflow;
+  }
+  size_t n;
+  if ((s = DecodedLength(enc, &n)) != kOk) return s;
+  if (n > size_t(kMaxRecordLength) || n < def_.minRecordLength) return kCorrupt;
+  buf->resize(n);
+  return DecodeRecord(enc, buf->data(), n);
 }
 
 Status Store::HasRecord(uint64_t id, bool* exists) {

@@ -53,8 +53,10 @@ class Store {
 
   // Finds an entry in key tree k. *found false when none qualifies.
   Status FindKey(int k, Seek mode, const std::string& target, std::string* entry, bool* found);
-  // Reads record id in full. kCorrupt when it is missing (keys and records disagree).
-  Status ReadRecord(uint64_t id, std::string* rec);
+  // Reads record id in full into buf (resized to the record, its capacity kept between calls),
+  // decoding straight from the cached leaf when the record is stored inline. kCorrupt when it
+  // is missing (keys and records disagree).
+  Status ReadRecord(uint64_t id, std::vector<uint8_t>* buf);
   // Tells whether record id exists.
   Status HasRecord(uint64_t id, bool* exists);
 
