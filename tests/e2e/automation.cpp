@@ -88,14 +88,16 @@ TempFolder::~TempFolder() { DeleteTree(path_); }
 
 App::App(const std::string& exe, const std::string& folder) {
   std::string bin = BinFolder();
-  if (!CopyFileA((bin + exe).c_str(), (folder + exe).c_str(), FALSE)) {
+  // A folder that has the program already (a second copy started there) keeps it.
+  if (!CopyFileA((bin + exe).c_str(), (folder + exe).c_str(), TRUE) &&
+      GetLastError() != ERROR_FILE_EXISTS) {
     fprintf(stderr, "cannot copy %s to %s: error %lu\n", exe.c_str(), folder.c_str(), GetLastError());
   }
   WIN32_FIND_DATAA fd;
   HANDLE h = FindFirstFileA((bin + "*.DLL").c_str(), &fd);
   if (h != INVALID_HANDLE_VALUE) {
     do {
-      CopyFileA((bin + fd.cFileName).c_str(), (folder + fd.cFileName).c_str(), FALSE);
+      CopyFileA((bin + fd.cFileName).c_str(), (folder + fd.cFileName).c_str(), TRUE);
     } while (FindNextFileA(h, &fd));
     FindClose(h);
   }
