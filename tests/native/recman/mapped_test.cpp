@@ -48,12 +48,17 @@ TEST(RecmanMappedPages, SpilledPagesReadBackAndChangeAgain) {
         want[i] = Song(i, int(rng() % 60), &rng);
         ASSERT_EQ(m.Op(rm::kInsert, h, want[i].data(), 3072, nullptr, 0, 0), rm::kOk);
       }
-      // Back over songs whose pages have long been spilled: new artists, and some deleted.
+      // Back over songs whose pages have long been spilled, walking the ISRC key (walks read
+      // through the mapping): new artists for some, others deleted.
       std::string buf(3072, '\0');
-      for (int i = round * 1500; i < round * 1500 + 1500; i += 3) {
-        std::string isrc = want[i].substr(120, 12);
-        ASSERT_EQ(m.Op(rm::kGetEqual, h, buf.data(), 3072, isrc.data(), 12, 4), rm::kOk);
+      std::string first = want[round * 1500].substr(120, 12);
+      ASSERT_EQ(m.Op(rm::kGetGreaterOrEqual, h, buf.data(), 3072, first.data(), 12, 4), rm::kOk);
+      for (int i = round * 1500; i < round * 1500 + 1500; ++i) {
+        if (i > round * 1500) {
+          ASSERT_EQ(m.Op(rm::kGetNext, h, buf.data(), 3072, nullptr, 0, 0), rm::kOk);
+        }
         ASSERT_EQ(buf, want[i]);
+        if (i % 3) continue;
         if (i % 2) {
           ASSERT_EQ(m.Op(rm::kDelete, h, nullptr, 0, nullptr, 0, 0), rm::kOk);
           want.erase(i);
