@@ -22,7 +22,6 @@ class CountingFs : public rm::FileSystem {
     }
     rm::Status Size(uint64_t* s) override { return f_->Size(s); }
     rm::Status Truncate(uint64_t s) override { return f_->Truncate(s); }
-    const uint8_t* Map(uint64_t* length) override { return f_->Map(length); }
 
    private:
     std::unique_ptr<rm::File> f_;

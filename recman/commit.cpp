@@ -83,7 +83,7 @@ Status Store::Create(FileSystem* fs, const std::string& path, const FileDef& def
   return file->Sync();
 }
 
-Status Store::Open(FileSystem* fs, const std::string& path, size_t cacheBytes, std::unique_ptr<Store>* out) {
+Status Store::Open(FileSystem* fs, const std::string& path, std::unique_ptr<Store>* out) {
   std::unique_ptr<Store> st(new Store);
   Status s = fs->Open(path, OpenHow::kExisting, &st->file_);
   if (s == kAccessDenied) {
@@ -91,7 +91,7 @@ Status Store::Open(FileSystem* fs, const std::string& path, size_t cacheBytes, s
     st->readOnly_ = true;
   }
   if (s != kOk) return s;
-  st->pager_.reset(new Pager(st->file_.get(), cacheBytes / kPageSize));
+  st->pager_.reset(new Pager(st->file_.get(), kCacheBytes / kPageSize));
   if ((s = st->Load(std::numeric_limits<uint64_t>::max())) != kOk) return s;
   *out = std::move(st);
   return kOk;

@@ -27,7 +27,7 @@ struct RecordManager::Handle {
   std::vector<std::string> pos;
 };
 
-RecordManager::RecordManager(FileSystem* fs, size_t cacheBytes) : fs_(fs), cacheBytes_(cacheBytes) {}
+RecordManager::RecordManager(FileSystem* fs) : fs_(fs) {}
 
 RecordManager::~RecordManager() {
   std::vector<int32_t> open;
@@ -66,7 +66,7 @@ int32_t RecordManager::Open(const char* path, int32_t mode) {
   if (it == files_.end()) {
     std::unique_ptr<Shared> sh(new Shared);
     sh->name = name;
-    Status s = Store::Open(fs_, path, cacheBytes_ ? cacheBytes_ : Store::kCacheBytes, &sh->store);
+    Status s = Store::Open(fs_, path, &sh->store);
     if (s != kOk) return -s;
     shared = sh.get();
     files_[name] = std::move(sh);

@@ -25,9 +25,7 @@ class Store;
 class RecordManager {
  public:
   // Files are reached through fs (the platform's own by default; tests pass doubles).
-  // cacheBytes sizes the page cache of each open file (0: the standard size; tests make it
-  // small so that pages are evicted and read back often).
-  explicit RecordManager(FileSystem* fs = DefaultFileSystem(), size_t cacheBytes = 0);
+  explicit RecordManager(FileSystem* fs = DefaultFileSystem());
   // Closes every handle still open.
   ~RecordManager();
   RecordManager(const RecordManager&) = delete;
@@ -80,7 +78,6 @@ class RecordManager {
   std::string target_, entry_, check_;
 
   FileSystem* fs_;
-  size_t cacheBytes_;
   std::mutex mu_;
   std::map<std::string, std::unique_ptr<Shared>> files_;
   std::map<int32_t, std::unique_ptr<Handle>> handles_;

@@ -26,15 +26,6 @@ class File {
   virtual Status Sync() = 0;
   virtual Status Size(uint64_t* size) = 0;
   virtual Status Truncate(uint64_t size) = 0;
-  // The file's bytes mapped for reading, or null where the file layer cannot map (the caller
-  // then reads with ReadAt). *length receives how many bytes of the mapping lie in the file now;
-  // calling again after the file grew maps the new length. Every address returned stays valid,
-  // and shows later writes, until the File is destroyed; bytes past a later Truncate must not
-  // be touched.
-  virtual const uint8_t* Map(uint64_t* length) {
-    *length = 0;
-    return nullptr;
-  }
 };
 
 enum class OpenHow {

@@ -1,18 +1,12 @@
-// POSIX files for the native build: pread/pwrite, fdatasync, a read-only shared mapping for
-// page reads, and an open-file-description lock (fcntl) held for the life of the open file, so
-// that a second opener, even in this process through another FileSystem, is refused. errno is
-// mapped to our statuses in MapErrno alone.
-#include <algorithm>
+// POSIX files for the native build: pread/pwrite, fdatasync, and an open-file-description lock
+// (fcntl) held for the life of the open file, so that a second opener, even in this process
+// through another FileSystem, is refused. errno is mapped to our statuses in MapErrno alone.
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
-#include <vector>
 
 #include "recman/file_io.h"
 
@@ -36,10 +30,7 @@ Status MapErrno(int e) {
 class PosixFile : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
-  ~PosixFile() override {
-    for (const auto& m : maps_) ::munmap(m.first, m.second);
-    ::close(fd_);
-  }
+  ~PosixFile() override { ::close(fd_); }
 
   Status ReadAt(uint64_t offset, void* buf, size_t n, size_t* got) override {
     size_t done = 0;
@@ -89,33 +80,8 @@ class PosixFile : public File {
     return ::ftruncate(fd_, off_t(size)) == 0 ? kOk : MapErrno(errno);
   }
 
-  // Maps with ample room past the end (address space only: nothing past the end is touched), so
-  // that a growing file is mapped again rarely. Earlier mappings stay until the file closes:
-  // pages read through them may still be in use.
-  const uint8_t* Map(uint64_t* length) override {
-    *length = 0;
-    uint64_t size;
-    if (Size(&size) != kOk) return nullptr;
-    if (size > mapLen_ && size <= uint64_t(SIZE_MAX) / 4) {
-      const uint64_t room = sizeof(void*) >= 8 ? uint64_t(4) << 30 : uint64_t(64) << 20;
-      size_t want = size_t(std::max<uint64_t>(size * 2, room) + 4095) & ~size_t(4095);
-      void* m = ::mmap(nullptr, want, PROT_READ, MAP_SHARED, fd_, 0);
-      if (m != MAP_FAILED) {
-        maps_.emplace_back(m, want);
-        map_ = static_cast<const uint8_t*>(m);
-        mapLen_ = want;
-      }
-    }
-    if (!map_) return nullptr;
-    *length = std::min<uint64_t>(size, mapLen_);
-    return map_;
-  }
-
  private:
   int fd_;
-  const uint8_t* map_ = nullptr;
-  uint64_t mapLen_ = 0;
-  std::vector<std::pair<void*, size_t>> maps_;
 };
 
 bool LockFile(int fd, bool exclusive) {

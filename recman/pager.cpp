@@ -71,8 +71,6 @@ void Pager::Reset(uint32_t npages, std::set<uint32_t> free) {
   head_ = tail_ = nullptr;
   dirty_ = 0;
   npages_ = baseNpages_ = npages;
-  map_ = nullptr;  // asked again at the next read: the file may have changed size
-  mapPages_ = 0;
   free_ = std::move(free);
   pending_.clear();
   freshFromFree_.clear();
@@ -114,27 +112,6 @@ void Pager::Touch(Page* p) {
   PushFront(p);
 }
 
-// Gives p a buffer of its own, copying what it showed when keep is set.
-void Pager::Own(Page* p, bool keep) {
-  if (!p->buf) p->buf.reset(new uint8_t[kPageSize]);
-  if (p->data == p->buf.get()) return;
-  if (keep && p->data) std::memcpy(p->buf.get(), p->data, kPageSize);
-  p->data = p->buf.get();
-}
-
-// Page pgno in the file's mapping; null when there is no mapping or the page lies past it.
-const uint8_t* Pager::Mapped(uint32_t pgno) {
-  if (pgno >= mapPages_) {
-    uint64_t length;
-    const uint8_t* m = file_->Map(&length);
-    if (!m) return nullptr;
-    map_ = m;
-    mapPages_ = uint32_t(std::min<uint64_t>(length / kPageSize, UINT32_MAX));
-    if (pgno >= mapPages_) return nullptr;
-  }
-  return map_ + size_t(pgno) * kPageSize;
-}
-
 Page* Pager::NewPage(uint32_t pgno) {
   Page* p;
   if (spare_.empty()) {
@@ -143,7 +120,6 @@ Page* Pager::NewPage(uint32_t pgno) {
     p = spare_.back();
     spare_.pop_back();
   }
-  p->data = p->buf.get();
   p->pgno = pgno;
   p->dirty = false;
   p->moved = ++tick_;
@@ -156,7 +132,7 @@ void Pager::Evict(Page* p) {
   Unlink(p);
   pages_.Erase(p->pgno);
   if (p->dirty) --dirty_;
-  if (spare_.size() < 256 && p->buf) spare_.push_back(p);
+  if (spare_.size() < 256) spare_.push_back(p);
   else delete p;
 }
 
@@ -168,15 +144,9 @@ Status Pager::Get(uint32_t pgno, Page** out) {
   }
   if (pgno < 2 || pgno >= npages_) return kCorrupt;
   Page* p = NewPage(pgno);
-  Status s = kOk;
-  if (const uint8_t* m = Mapped(pgno)) {
-    p->data = const_cast<uint8_t*>(m);  // never written through: Own() comes first
-  } else {
-    Own(p, false);
-    size_t got = 0;
-    s = file_->ReadAt(uint64_t(pgno) * kPageSize, p->data, kPageSize, &got);
-    if (s == kOk && got != kPageSize) s = kCorrupt;
-  }
+  size_t got = 0;
+  Status s = file_->ReadAt(uint64_t(pgno) * kPageSize, p->data, kPageSize, &got);
+  if (s == kOk && got != kPageSize) s = kCorrupt;
   if (s == kOk) s = Check(pgno, p->data);
   if (s == kOk && (p->data[kOffType] == kPageLeaf || p->data[kOffType] == kPageBranch))
     s = node::Validate(p->data);
@@ -200,7 +170,6 @@ Status Pager::Allocate(uint8_t type, Page** out) {
   Page* p = pages_.Find(pgno);  // a clean copy of a page freed earlier may still be cached
   if (p) Touch(p);
   else p = NewPage(pgno);
-  Own(p, false);
   std::memset(p->data, 0, kPageSize);
   p->data[kOffType] = type;
   if (!p->dirty) {
@@ -216,7 +185,6 @@ Status Pager::Writable(uint32_t pgno, Page** out) {
   Status s = Get(pgno, &p);
   if (s != kOk) return s;
   if (IsFresh(pgno)) {
-    Own(p, true);
     if (!p->dirty) {
       p->dirty = true;
       ++dirty_;

@@ -1,14 +1,11 @@
 // Page cache and page allocation over one record file. Pages are read through a bounded LRU
-// cache and checked (CRC, page number) on the way in. Where the file layer maps the file, a
-// clean cached page points into the mapping instead of holding a copy; a page gets its own
-// buffer once it is to be changed. Pages reachable from the last durable checkpoint are never
-// written in place: Writable() copies such a page to a fresh page number (copy-on-write); fresh
-// pages may be changed in place and written out at any time.
+// cache and checked (CRC, page number) on the way in. Pages reachable from the last durable
+// checkpoint are never written in place: Writable() copies such a page to a fresh page number
+// (copy-on-write); fresh pages may be changed in place and written out at any time.
 #ifndef RECMAN_PAGER_H
 #define RECMAN_PAGER_H
 
 #include <cstdint>
-#include <memory>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -24,9 +21,7 @@ struct Page {
   uint64_t moved = 0;    // access tick when last moved to the front of the LRU list
   Page* prev = nullptr;  // LRU list, most recent first
   Page* next = nullptr;
-  // The page's bytes: buf, or (clean pages only) the file's read-only mapping.
-  uint8_t* data = nullptr;
-  std::unique_ptr<uint8_t[]> buf;
+  alignas(8) uint8_t data[kPageSize];
 };
 
 // Page number -> cached page: open addressing with linear probing, doubling when half full.
@@ -106,8 +101,6 @@ class Pager {
  private:
   bool IsFresh(uint32_t pgno) const { return pgno >= baseNpages_ || freshFromFree_.count(pgno); }
   Page* NewPage(uint32_t pgno);
-  void Own(Page* p, bool keep);
-  const uint8_t* Mapped(uint32_t pgno);
   void Touch(Page* p);
   void Unlink(Page* p);
   void PushFront(Page* p);
@@ -115,8 +108,6 @@ class Pager {
   Status WritePages(std::vector<Page*>& pages);
 
   File* file_;
-  const uint8_t* map_ = nullptr;  // the file's mapping, if any, and the pages it covers
-  uint32_t mapPages_ = 0;
   size_t capacity_;
   PageMap pages_;
   std::vector<Page*> spare_;  // evicted pages kept for reuse

@@ -30,8 +30,8 @@ class Store {
 
   // Creates (or empties) the file at path with the given definition, durable on return.
   static Status Create(FileSystem* fs, const std::string& path, const FileDef& def);
-  // Opens an existing file with a page cache of cacheBytes; recovery from the log happens here.
-  static Status Open(FileSystem* fs, const std::string& path, size_t cacheBytes, std::unique_ptr<Store>* out);
+  // Opens an existing file; recovery from the log happens here.
+  static Status Open(FileSystem* fs, const std::string& path, std::unique_ptr<Store>* out);
 
   ~Store();
   // Makes everything durable with a final checkpoint that drops the log. The Store is unusable

@@ -2,7 +2,6 @@
 // reading such a file gives a status, never a crash, and never a record that was not written.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 #include <set>
 
@@ -44,26 +43,11 @@ class RecmanDamageTest : public ::testing::Test {
   }
 
   // Opens the damaged bytes and reads everything it can; every record must be a real one.
-  // Both through the in-memory file layer and as a real file, whose pages are read through a
-  // mapping: a page the file no longer reaches must give a status there too, not a fault.
-  void ReadEverything(const std::vector<uint8_t>& bytes, const std::string& what) {
+  void ReadEverything(std::vector<uint8_t> bytes, const std::string& what) {
     FaultFs fs;
-    fs.SetBytes(kPath, bytes);
-    ReadEverything(&fs, kPath, what);
-    std::string path = ::testing::TempDir() + "recman_damaged.dat";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f);
-    if (!bytes.empty()) {
-      ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    }
-    std::fclose(f);
-    ReadEverything(rm::DefaultFileSystem(), path.c_str(), what + " (real file)");
-    std::remove(path.c_str());
-  }
-
-  void ReadEverything(rm::FileSystem* fs, const char* path, const std::string& what) {
-    rm::RecordManager m(fs);
-    int32_t h = m.Open(path, rm::kModeReadWrite);
+    fs.SetBytes(kPath, std::move(bytes));
+    rm::RecordManager m(&fs);
+    int32_t h = m.Open(kPath, rm::kModeReadWrite);
     if (h <= 0) {
       EXPECT_TRUE(-h == rm::kNotRecordFile || -h == rm::kCorrupt || -h == rm::kUnsupportedFormat) << what << ": " << -h;
       return;

@@ -63,8 +63,8 @@ struct Expect {
 
 class ModelRun {
  public:
-  ModelRun(const Layout& layout, uint32_t seed, rm::FileSystem* fs, std::string path, size_t cacheBytes = 0)
-      : rng_(seed), m_(fs, cacheBytes), path_(std::move(path)) {
+  ModelRun(const Layout& layout, uint32_t seed, rm::FileSystem* fs, std::string path)
+      : rng_(seed), m_(fs), path_(std::move(path)) {
     model_.layout = layout;
   }
 
@@ -272,22 +272,12 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RecmanModelTest,
                                            ModelCase{"odd3", OddLayout, 13, 3000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The same kind of run on a real file through the platform's file layer, which reads pages
-// through a mapping of the file: once with the standard cache, once with the smallest, so that
-// pages are evicted, read back through the mapping, copied on write and reused all the time.
+// The same kind of run on a real file through the platform's file layer.
 TEST(RecmanModelOnDisk, MatchesReferenceOnRealFile) {
   std::string path = ::testing::TempDir() + "recman_model_disk.dat";
-  struct Case {
-    Layout (*layout)();
-    size_t cacheBytes;
-    int steps;
-  };
-  for (const Case& c : {Case{OddLayout, 0, 600}, Case{OddLayout, 64 * 4096, 3000}, Case{SongLayout, 64 * 4096, 3000}}) {
-    SCOPED_TRACE(c.cacheBytes);
-    std::remove(path.c_str());
-    ModelRun run(c.layout(), 99, rm::DefaultFileSystem(), path, c.cacheBytes);
-    run.Run(c.steps);
-  }
+  std::remove(path.c_str());
+  ModelRun run(OddLayout(), 99, rm::DefaultFileSystem(), path);
+  run.Run(600);
   std::remove(path.c_str());
 }
 
