@@ -16,8 +16,7 @@ void AnswerSaveChanges(const VorlanSession& s, int button) {
   ASSERT_NE(box.hwnd, nullptr) << "expected the Save Changes question";
   EXPECT_EQ(box.caption, "Save Changes");
   EXPECT_EQ(box.text, "Changes To Record Made\r\rSave Changes?");
-  e2e::Answer(box, button);
-  e2e::Settle(500);
+  s.Answer(box, button);
 }
 
 TEST(Navigation, NextAndPrevWrapInEveryOrder) {
@@ -154,8 +153,7 @@ TEST(Records, NewRecordReusesEmptyOneAndDeletingTheLastLeavesTemplate) {
   e2e::MessageBoxInfo ask = s.NextBox();
   EXPECT_EQ(ask.caption, "Confirm CREATE NEW");
   EXPECT_EQ(ask.text, "Create a new record?");
-  e2e::Answer(ask, IDYES);
-  e2e::Settle(500);
+  s.Answer(ask, IDYES);
   EXPECT_EQ(s.Field(kIdArtist), "Bert") << "the existing empty record (by title) is shown";
 
   // Delete both songs: the second delete turns the last one into the empty template.
@@ -166,8 +164,7 @@ TEST(Records, NewRecordReusesEmptyOneAndDeletingTheLastLeavesTemplate) {
     EXPECT_EQ(del.text,
               "Deleting Records is usually not recommended.  Especially if\ryou have already "
               "assigned an ISRC to the entry.\r\rReally Delete Current Record?");
-    e2e::Answer(del, IDYES);
-    e2e::Settle(500);
+    s.Answer(del, IDYES);
   }
   EXPECT_EQ(s.Field(kIdArtist), "[New Empty Record]");
 
@@ -178,8 +175,7 @@ TEST(Records, NewRecordReusesEmptyOneAndDeletingTheLastLeavesTemplate) {
   EXPECT_EQ(info.text.rfind("DB File Size = ", 0), 0u) << info.text;
   EXPECT_EQ(info.text.find("*error*"), std::string::npos) << info.text;
   EXPECT_FALSE(info.hasIcon);
-  e2e::Answer(info, IDOK);
-  e2e::Settle(300);
+  s.Answer(info, IDOK);
 
   e2e::SendKeys(s.main, VK_ESCAPE);
   ASSERT_EQ(s.app->WaitExit(), 0u);

@@ -78,6 +78,7 @@ TEST(Search, ClosestAndExactOnEveryKey) {
     }
     Find(dialog, f.text, f.exact);
     ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
+    s.Sync();
     e2e::Settle(200);
     EXPECT_EQ(s.Field(kIdArtist), f.artist);
     EXPECT_TRUE(Checked(s.main, f.order)) << "the kind is now the browse order";
@@ -109,6 +110,7 @@ TEST(Search, NotFoundEmptyFindAndPendingEdits) {
   EXPECT_TRUE(IsWindow(dialog)) << "Esc does not close the search";
   e2e::Click(e2e::Control(dialog, IDOK));
   ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
+  s.Sync();
   EXPECT_TRUE(s.NoBoxWithin(300));
   EXPECT_EQ(s.Field(kIdArtist), "Adams");
   EXPECT_EQ(s.Field(kIdProducer), "Pending Edit");
@@ -139,6 +141,7 @@ TEST(Search, NotFoundEmptyFindAndPendingEdits) {
 
   Find(dialog, "Meadow", false);  // still exact from the last try
   ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
+  s.Sync();
   e2e::Settle(200);
   EXPECT_EQ(s.Field(kIdArtist), "Evans");
   EXPECT_TRUE(s.NoBoxWithin(300));

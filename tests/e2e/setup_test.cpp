@@ -94,6 +94,7 @@ TEST(Setup, FirstRunSampleFollowsTheIdAndOnlySaveWrites) {
 
   e2e::SendKeys(dialog, VK_ESCAPE);  // Cancel
   ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
+  s.Sync();
   EXPECT_EQ(GetFileAttributesA(ini.c_str()), INVALID_FILE_ATTRIBUTES) << "Cancel writes nothing";
 
   dialog = OpenSetup(s);
@@ -103,6 +104,7 @@ TEST(Setup, FirstRunSampleFollowsTheIdAndOnlySaveWrites) {
   e2e::SetText(e2e::Control(dialog, kIdName), "Night Owl Records");
   e2e::SendKeys(dialog, VK_RETURN);  // Save is the default button
   ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
+  s.Sync();
   EXPECT_EQ(e2e::IniValue(s.folder.Path(), "Country"), "us   United States");
   EXPECT_EQ(e2e::IniValue(s.folder.Path(), "ISRC_Code"), "XYZ");
   EXPECT_EQ(e2e::IniValue(s.folder.Path(), "RecordLabel"), "Night Owl Records");
@@ -114,6 +116,7 @@ TEST(Setup, FirstRunSampleFollowsTheIdAndOnlySaveWrites) {
   EXPECT_EQ(e2e::ControlText(dialog, kIdSample), Sample("US-XYZ"));
   e2e::PostCommand(dialog, IDCANCEL);
   ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
+  s.Sync();
 
   e2e::SendKeys(s.main, VK_ESCAPE);
   EXPECT_EQ(s.app->WaitExit(), 0u);
@@ -146,6 +149,7 @@ TEST(Setup, CountryListSelectionSampleAndAFailedWrite) {
   const std::string before = FileBytes(s.folder.File("VORLAN.INI"));
   e2e::PostCommand(dialog, IDCANCEL);
   ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
+  s.Sync();
   EXPECT_EQ(FileBytes(s.folder.File("VORLAN.INI")), before) << "Cancel after editing";
 
   dialog = OpenSetup(s);
@@ -153,6 +157,7 @@ TEST(Setup, CountryListSelectionSampleAndAFailedWrite) {
   SelectEntry(dialog, 1);
   e2e::PostCommand(dialog, IDOK);
   ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
+  s.Sync();
   EXPECT_EQ(e2e::IniValue(folder, "Country"), "de  Germany");
   EXPECT_EQ(e2e::IniValue(folder, "ISRC_Code"), "ABC");
   EXPECT_EQ(e2e::IniValue(folder, "RecordLabel"), "Old Label");
@@ -166,6 +171,7 @@ TEST(Setup, CountryListSelectionSampleAndAFailedWrite) {
   ASSERT_NE(dialog, nullptr);
   e2e::PostCommand(dialog, IDOK);
   ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
+  s.Sync();
   e2e::MessageBoxInfo box = s.NextBox();
   EXPECT_EQ(box.caption, "Setup Not Saved");
   EXPECT_EQ(box.text, "The settings could not be written to VORLAN.INI, they were not saved!");

@@ -19,6 +19,11 @@ bool VorlanSession::Start() {
 void VorlanSession::Command(int id, DWORD settleMs) {
   PostCommand(main, id);
   Settle(settleMs);
+  // A sent message is handled before posted ones, so the first round trip can come back
+  // before the command has run; the second comes back only after it (or once a message box
+  // it raised is waiting for an answer).
+  Sync();
+  Sync();
 }
 
 MessageBoxInfo VorlanSession::NextBox(DWORD timeoutMs) const {
@@ -26,5 +31,17 @@ MessageBoxInfo VorlanSession::NextBox(DWORD timeoutMs) const {
 }
 
 bool VorlanSession::NoBoxWithin(DWORD ms) const { return NextBox(ms).hwnd == nullptr; }
+
+void VorlanSession::Answer(const MessageBoxInfo& box, int buttonId) const {
+  e2e::Answer(box, buttonId);
+  WaitGone(box.hwnd, 5000);
+  Sync();
+  Sync();
+}
+
+void VorlanSession::Sync() const {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+}
 
 }  // namespace e2e

@@ -16,12 +16,17 @@ struct VorlanSession {
   // Starts VORLAN.EXE in `folder` and waits for its main window (after the splash).
   bool Start();
   std::string Field(int id) const { return ControlText(main, id); }
-  // Posts a command and waits a moment for the form to follow.
-  void Command(int id, DWORD settleMs = 400);
+  // Posts a command and returns once the program has carried it out (or shows a box).
+  void Command(int id, DWORD settleMs = 100);
   // The message box the program shows next, or an empty info after `timeoutMs`.
   MessageBoxInfo NextBox(DWORD timeoutMs = 5000) const;
   // True when no message box appears within `ms`.
   bool NoBoxWithin(DWORD ms) const;
+  // Returns once the program's window thread has come back to its message loop, so whatever
+  // a closed dialog did on its way out (writing the settings, say) is finished.
+  void Sync() const;
+  // Answers a message box of the program and returns once the program has gone on from it.
+  void Answer(const MessageBoxInfo& box, int buttonId) const;
 };
 
 }  // namespace e2e
