@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/core/song_record.h"
+
 namespace bench {
 namespace {
 
@@ -108,17 +110,6 @@ void CatalogueGen::Song(uint64_t index, uint8_t* rec) const {
   Zero(rec, 652, 2048, notes);
 }
 
-std::string SongDefinition() {
-  const struct { const char* name; int pos, len; } keys[] = {
-      {"Artist Name", 1, 40}, {"Song Title", 41, 40}, {"Album or Group Name", 81, 40}, {"ISRC Code", 121, 12}};
-  std::string def = {4, 1, 4};
-  for (int i = 0; i < 4; ++i) {
-    std::string name = keys[i].name;
-    name.resize(25, ' ');
-    def += name;
-    def += {char(i + 1), char(keys[i].pos & 0xFF), char(keys[i].pos >> 8), char(keys[i].len), 0};
-  }
-  return def;
-}
+std::string SongDefinition() { return app::SongFileDefinition(); }
 
 }  // namespace bench

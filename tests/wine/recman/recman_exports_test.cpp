@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/core/song_record.h"
 #include "recman/file_io.h"
 #include "recman/recman_client.h"
 
@@ -16,18 +17,8 @@ std::string TempPath(const char* name) {
   return std::string(dir) + name;
 }
 
-std::string Definition() {
-  const struct { const char* name; int pos, len; } keys[] = {
-      {"Artist Name", 1, 40}, {"Song Title", 41, 40}, {"Album or Group Name", 81, 40}, {"ISRC Code", 121, 12}};
-  std::string def = {4, 1, 4};
-  for (int i = 0; i < 4; ++i) {
-    std::string name = keys[i].name;
-    name.resize(25, ' ');
-    def += name;
-    def += {char(i + 1), char(keys[i].pos & 0xFF), char(keys[i].pos >> 8), char(keys[i].len), 0};
-  }
-  return def;
-}
+// The definition the program creates its song file with.
+std::string Definition() { return app::SongFileDefinition(); }
 
 std::string Song(const std::string& artist, const std::string& title) {
   std::string rec(3072, '\0');
