@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/core/form_rules.h"
 #include "app/main_window_ids.h"
+#include "app/window_text.h"
 #include "recman/recman_client.h"
 #include "winui/message_box.h"
 
@@ -30,15 +31,6 @@ const EditBinding kEdits[] = {
     {kIdIsrc, &app::FormValues::isrc},           {kIdPrevIsrc, &app::FormValues::prevIsrc},
     {kIdRevision, &app::FormValues::revision},   {kIdNotes, &app::FormValues::notes},
 };
-
-std::string ControlText(HWND window, int id) {
-  HWND control = GetDlgItem(window, id);
-  int n = GetWindowTextLengthA(control);
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  n = GetWindowTextA(control, text.data(), n + 1);
-  text.resize(static_cast<size_t>(n > 0 ? n : 0));
-  return text;
-}
 
 // Date pickers speak SYSTEMTIME; the form rules speak MM-DD-YYYY and hh:mm:ss.
 void SetPickerDate(HWND window, int id, const std::string& date) {
@@ -90,7 +82,8 @@ void RecordToForm(HWND window, const app::SongRecord& record) {
   // reading it (the notes box with its scroll bar most of all), and paging often meets the
   // same label, studio or empty notes again.
   for (const EditBinding& e : kEdits) {
-    if (ControlText(window, e.id) != v.*e.value) SetDlgItemTextA(window, e.id, (v.*e.value).c_str());
+    const std::string& text = v.*e.value;
+    if (DlgItemText(window, e.id) != text) SetDlgItemTextA(window, e.id, text.c_str());
   }
   if (v.recordDate) SetPickerDate(window, kIdRecordDate, *v.recordDate);
   if (v.releaseDate) SetPickerDate(window, kIdReleaseDate, *v.releaseDate);
@@ -103,7 +96,7 @@ namespace {
 
 app::FormValues ReadForm(HWND window) {
   app::FormValues v;
-  for (const EditBinding& e : kEdits) v.*e.value = ControlText(window, e.id);
+  for (const EditBinding& e : kEdits) v.*e.value = DlgItemText(window, e.id);
   if (auto d = PickerValue(window, kIdRecordDate)) {
     v.recordDate = Format("%02d-%02d-%04d", d->wMonth, d->wDay, d->wYear);
   }

@@ -19,14 +19,6 @@
 
 namespace {
 
-enum SearchId : int {
-  kIdFind = IDOK,
-  kIdSearchFrame = 1069,
-  kIdSearchText = 1070,
-  kIdClosest = 1071,
-  kIdExact = 1072,
-};
-
 constexpr int kIsrcKind = 4;
 
 // The dialog's font and the control to give the focus back to on reactivation.

@@ -3,6 +3,15 @@
 #pragma once
 #include <windows.h>
 
+// Control ids of the dialog.
+enum SearchId : int {
+  kIdFind = IDOK,
+  kIdSearchFrame = 1069,
+  kIdSearchText = 1070,
+  kIdClosest = 1071,
+  kIdExact = 1072,
+};
+
 // Kind 1 artist, 2 song title, 3 album, 4 ISRC (the key numbers). Makes the kind the browse
 // order (keyPath and the main window's order option, without running the option's command)
 // and shows the Record Search dialog. Does nothing for a kind outside 1..4.

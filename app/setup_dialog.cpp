@@ -20,18 +20,6 @@
 
 namespace {
 
-enum SetupId : int {
-  kIdCountryLabel = 100,
-  kIdCountry = 110,
-  kIdCodeLabel = 120,
-  kIdCode = 130,
-  kIdNameLabel = 140,
-  kIdName = 150,
-  kIdSampleLabel = 160,
-  kIdSample = 170,
-  kIdFrame = -1,
-};
-
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kDarkRed = RGB(128, 0, 0);
 

@@ -6,6 +6,19 @@
 #include <string>
 #include <vector>
 
+// Control ids of the dialog.
+enum SetupId : int {
+  kIdCountryLabel = 100,
+  kIdCountry = 110,
+  kIdCodeLabel = 120,
+  kIdCode = 130,
+  kIdNameLabel = 140,
+  kIdName = 150,
+  kIdSampleLabel = 160,
+  kIdSample = 170,
+  kIdFrame = -1,
+};
+
 // The entries of the program folder's VORLAN_Country.txt in file order: the texts before each
 // CR LF (the whole file when it has none). Without the file, the one built-in entry
 // "us   United States". Never empty; the last entry's index is size() - 1.

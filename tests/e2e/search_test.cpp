@@ -3,17 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window_ids.h"
+#include "app/record_search.h"
 #include "tests/e2e/song_files.h"
 #include "tests/e2e/vorlan_session.h"
 
 namespace {
 
 using e2e::VorlanSession;
-
-constexpr int kIdFrame = 1069;
-constexpr int kIdText = 1070;
-constexpr int kIdClosest = 1071;
-constexpr int kIdExact = 1072;
 
 // Artists, titles, albums and codes each sort the three songs differently.
 std::vector<app::SongRecord> Catalogue() {
@@ -33,7 +29,7 @@ bool Checked(HWND window, int id) {
 
 // Types the text, picks the kind of match and presses Find.
 void Find(HWND dialog, const std::string& text, bool exact) {
-  e2e::SetText(e2e::Control(dialog, kIdText), text);
+  e2e::SetText(e2e::Control(dialog, kIdSearchText), text);
   if (exact) e2e::Click(e2e::Control(dialog, kIdExact));
   e2e::Settle(100);
   e2e::Click(e2e::Control(dialog, IDOK));
@@ -67,12 +63,12 @@ TEST(Search, ClosestAndExactOnEveryKey) {
     SCOPED_TRACE(std::string(f.frame) + " " + f.text);
     HWND dialog = OpenSearch(s, f.command);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(e2e::ControlText(dialog, kIdFrame), f.frame);
+    EXPECT_EQ(e2e::ControlText(dialog, kIdSearchFrame), f.frame);
     EXPECT_TRUE(Checked(dialog, kIdClosest));
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), s.main);
     EXPECT_FALSE(IsWindowEnabled(s.main)) << "modal";
     if (!pictured) {
-      e2e::SetText(e2e::Control(dialog, kIdText), f.text);
+      e2e::SetText(e2e::Control(dialog, kIdSearchText), f.text);
       e2e::Settle(200);
       pictured = e2e::Screenshot(dialog, "search_dialog");
     }
@@ -135,7 +131,7 @@ TEST(Search, NotFoundEmptyFindAndPendingEdits) {
   ASSERT_TRUE(e2e::WaitGone(none.hwnd, 5000));
   e2e::Settle(300);
   EXPECT_TRUE(IsWindow(dialog)) << "the search stays open for another try";
-  EXPECT_EQ(e2e::ControlText(dialog, kIdText), "");
+  EXPECT_EQ(e2e::ControlText(dialog, kIdSearchText), "");
   EXPECT_EQ(s.Field(kIdAlbum), "Harbor") << "the first album";
   EXPECT_EQ(s.Field(kIdProducer), "");
 

@@ -7,17 +7,13 @@
 #include <vector>
 
 #include "app/main_window_ids.h"
+#include "app/setup_dialog.h"
 #include "tests/e2e/settings_file.h"
 #include "tests/e2e/vorlan_session.h"
 
 namespace {
 
 using e2e::VorlanSession;
-
-constexpr int kIdCountry = 110;
-constexpr int kIdCode = 130;
-constexpr int kIdName = 150;
-constexpr int kIdSample = 170;
 
 HWND OpenSetup(VorlanSession& s) {
   s.Command(kCmdSetup, 0);
