@@ -36,26 +36,46 @@ using Clock = std::chrono::steady_clock;
 
 double Micros(Clock::time_point since) { return std::chrono::duration<double, std::micro>(Clock::now() - since).count(); }
 
-uint64_t WriteBytes() {
+// Two views of what a phase wrote. write_bytes is the kernel's count of page-cache bytes the
+// process dirtied; it counts a whole folio each time one is dirtied again, so on files whose
+// cache holds large folios a 4 KiB write can count many times that. wchar is the bytes handed
+// to write calls. Both are printed; the first is what reaches the disk at worst.
+struct Written {
+  uint64_t pageCache = 0, calls = 0;
+};
+
+Written WriteBytes() {
   std::ifstream io("/proc/self/io");
   std::string k;
   uint64_t v;
-  while (io >> k >> v)
-    if (k == "write_bytes:") return v;
-  return 0;
+  Written w;
+  while (io >> k >> v) {
+    if (k == "write_bytes:") w.pageCache = v;
+    if (k == "wchar:") w.calls = v;
+  }
+  return w;
+}
+
+// Per operation: {page-cache bytes, bytes in write calls} since `before`.
+void PerOp(const Written& before, double ops, double* pageCache, double* calls) {
+  Written now = WriteBytes();
+  *pageCache = double(now.pageCache - before.pageCache) / ops;
+  *calls = double(now.calls - before.calls) / ops;
 }
 
 enum Figure {
-  kLoadDurableUs, kLoadDurableBytes, kLoadDurableSyncs, kLoadBatchUs, kOpenMs, kGetEq1Us, kGetEq4Us,
-  kScanStepUs, kStepUs, kUpdateUs, kUpdateBytes, kUpdateSyncs, kDeleteUs, kDeleteBytes, kBytesPerSong,
-  kPeakMB, kFigures
+  kLoadDurableUs, kLoadDurableBytes, kLoadDurableCalls, kLoadDurableSyncs, kLoadBatchUs, kOpenMs, kGetEq1Us,
+  kGetEq4Us, kScanStepUs, kStepUs, kUpdateUs, kUpdateBytes, kUpdateCalls, kUpdateSyncs, kDeleteUs, kDeleteBytes,
+  kDeleteCalls, kBytesPerSong, kPeakMB, kFigures
 };
 const char* const kFigureNames[kFigures] = {
-    "durable insert (us/op)", "durable insert (bytes written/op, with close)", "durable insert (syncs/op, with close)",
+    "durable insert (us/op)", "durable insert (page-cache bytes written/op, with close)",
+    "durable insert (bytes in write calls/op, with close)", "durable insert (syncs/op, with close)",
     "batched insert (us/op)", "open (ms)", "Get Equal key 1 (us/op)", "Get Equal key 4 (us/op)",
     "scan step key 2 (us/op)", "next/prev step (us/op)", "update key 1 (us/op)",
-    "update (bytes written/op, with close)", "update (syncs/op, with close)", "delete (us/op)", "delete (bytes written/op, with close)",
-    "bytes per song", "peak memory (MB)"};
+    "update (page-cache bytes written/op, with close)", "update (bytes in write calls/op, with close)",
+    "update (syncs/op, with close)", "delete (us/op)", "delete (page-cache bytes written/op, with close)",
+    "delete (bytes in write calls/op, with close)", "bytes per song", "peak memory (MB)"};
 
 struct Options {
   uint64_t n = 100000;
@@ -71,7 +91,8 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
 
   if (o.durable) {  // one durable commit per insert, into a file of its own
     e->Create(o.dir + "/durable");
-    uint64_t bytes = WriteBytes(), syncs = e->Syncs();
+    Written before = WriteBytes();
+    uint64_t syncs = e->Syncs();
     auto t = Clock::now();
     for (uint64_t i = 0; i < o.n; ++i) {
       gen.Song(i, rec.data());
@@ -79,7 +100,7 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
     }
     out[kLoadDurableUs] = Micros(t) / double(o.n);
     e->Close();
-    out[kLoadDurableBytes] = double(WriteBytes() - bytes) / double(o.n);
+    PerOp(before, double(o.n), &out[kLoadDurableBytes], &out[kLoadDurableCalls]);
     if (e->Syncs() != uint64_t(-1)) out[kLoadDurableSyncs] = double(e->Syncs() - syncs) / double(o.n);
     e->Remove(o.dir + "/durable");
   }
@@ -138,7 +159,8 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
   out[kStepUs] = stepUs / kSteps;
 
   const int kUpdates = 5000, kDeletes = 2000;
-  uint64_t bytes = WriteBytes(), syncs = e->Syncs();
+  Written before = WriteBytes();
+  uint64_t syncs = e->Syncs();
   t = Clock::now();
   for (int i = 0; i < kUpdates; ++i) {
     uint64_t idx = uint64_t(i) * 2 % o.n;  // even songs are updated, odd ones deleted
@@ -151,11 +173,11 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
   out[kUpdateUs] = Micros(t) / kUpdates;
   // Bytes and syncs include a close, which writes out whatever each engine deferred.
   e->Close();
-  out[kUpdateBytes] = double(WriteBytes() - bytes) / kUpdates;
+  PerOp(before, kUpdates, &out[kUpdateBytes], &out[kUpdateCalls]);
   if (e->Syncs() != uint64_t(-1)) out[kUpdateSyncs] = double(e->Syncs() - syncs) / kUpdates;
   e->Open(o.dir + "/batched");
 
-  bytes = WriteBytes();
+  before = WriteBytes();
   t = Clock::now();
   for (int i = 0; i < kDeletes; ++i) {
     gen.Song((uint64_t(i) * 2 + 1) % o.n, rec.data());
@@ -164,7 +186,7 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
   }
   out[kDeleteUs] = Micros(t) / kDeletes;
   e->Close();
-  out[kDeleteBytes] = double(WriteBytes() - bytes) / kDeletes;
+  PerOp(before, kDeletes, &out[kDeleteBytes], &out[kDeleteCalls]);
   e->Remove(o.dir + "/batched");
 
   struct rusage ru;

@@ -213,7 +213,8 @@ Status BTree::Step(Level* path, int depth, bool forward, Page** leaf) {
   return kOk;
 }
 
-Status BTree::Find(Seek mode, std::string_view target, std::string* key, std::string* value, bool* found) {
+Status BTree::Find(Seek mode, std::string_view target, std::string* key, std::string* value, bool* found,
+                   TreePosition* at) {
   *found = false;
   if (*root_ == 0) return kOk;
   Level path[kMaxDepth];
@@ -244,7 +245,23 @@ Status BTree::Find(Seek mode, std::string_view target, std::string* key, std::st
   }
   if (key) key->assign(node::Key(leaf->data, pos));
   if (value) value->assign(node::Value(leaf->data, pos));
+  if (at) *at = {leaf->pgno, pos, pager_->Version()};
   *found = true;
+  return kOk;
+}
+
+Status BTree::StepInLeaf(TreePosition* at, std::string_view current, bool forward, std::string* key, bool* stepped) {
+  *stepped = false;
+  if (at->idx < 0 || at->version != pager_->Version()) return kOk;
+  Page* leaf;
+  Status s = pager_->Get(at->leaf, &leaf);
+  if (s != kOk) return s;
+  int n = Count(leaf->data), next = at->idx + (forward ? 1 : -1);
+  if (!node::IsLeaf(leaf->data) || at->idx >= n || node::Key(leaf->data, at->idx) != current) return kOk;
+  if (next < 0 || next >= n) return kOk;
+  key->assign(node::Key(leaf->data, next));
+  at->idx = next;
+  *stepped = true;
   return kOk;
 }
 

@@ -20,6 +20,14 @@ enum class Seek {
   kLess,          // largest key < target
 };
 
+// Where a Find left off: the leaf and cell of the entry it returned, and the pager version
+// then. Next/Previous start from here instead of seeking again while the version holds.
+struct TreePosition {
+  uint32_t leaf = 0;
+  int idx = -1;
+  uint64_t version = 0;
+};
+
 class BTree {
  public:
   // Longest key and value a tree cell may carry; callers keep below these.
@@ -38,7 +46,12 @@ class BTree {
   Status GetView(std::string_view key, std::string_view* value, bool* found);
   // Positions by mode relative to target (ignored for kFirst/kLast) and copies out the entry.
   // *found false when no entry qualifies.
-  Status Find(Seek mode, std::string_view target, std::string* key, std::string* value, bool* found);
+  Status Find(Seek mode, std::string_view target, std::string* key, std::string* value, bool* found,
+              TreePosition* at = nullptr);
+  // Steps from *at (left by Find or by this call, holding the key `current`) to the next or
+  // previous key in the same leaf. *stepped false when the position is stale or at the leaf's
+  // edge: the caller then seeks with Find.
+  Status StepInLeaf(TreePosition* at, std::string_view current, bool forward, std::string* key, bool* stepped);
 
  private:
   static constexpr int kMaxDepth = 32;

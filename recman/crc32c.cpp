@@ -38,8 +38,44 @@ uint32_t SoftwareCrc(uint32_t crc, const uint8_t* p, size_t n) {
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The crc32 instruction takes three cycles but can start one every cycle, so long inputs run
+// as three independent streams over equal blocks, joined afterwards: the register after block
+// A then B equals Shift(register after A, |B|) xor (register after B started from zero).
+constexpr size_t kStreamBlock = 1360;  // three blocks fit a page's checked bytes
+
+// Shift(x) as four byte tables: what x becomes after kStreamBlock zero bytes.
+struct ShiftTables {
+  uint32_t t[4][256];
+  ShiftTables() {
+    static const uint8_t zeros[kStreamBlock] = {};
+    for (int k = 0; k < 4; ++k)
+      for (uint32_t b = 0; b < 256; ++b) t[k][b] = SoftwareCrc(b << (8 * k), zeros, kStreamBlock);
+  }
+  uint32_t Shift(uint32_t x) const {
+    return t[0][x & 0xFF] ^ t[1][(x >> 8) & 0xFF] ^ t[2][(x >> 16) & 0xFF] ^ t[3][x >> 24];
+  }
+};
+
 __attribute__((target("sse4.2"))) uint32_t HardwareCrc(uint32_t crc, const uint8_t* p, size_t n) {
 #if defined(__x86_64__)
+  if (n >= 3 * kStreamBlock) {
+    static const ShiftTables shift;
+    while (n >= 3 * kStreamBlock) {
+      uint64_t a = crc, b = 0, c = 0;
+      for (size_t i = 0; i < kStreamBlock; i += 8) {
+        uint64_t va, vb, vc;
+        std::memcpy(&va, p + i, 8);
+        std::memcpy(&vb, p + kStreamBlock + i, 8);
+        std::memcpy(&vc, p + 2 * kStreamBlock + i, 8);
+        a = __builtin_ia32_crc32di(a, va);
+        b = __builtin_ia32_crc32di(b, vb);
+        c = __builtin_ia32_crc32di(c, vc);
+      }
+      crc = shift.Shift(shift.Shift(uint32_t(a)) ^ uint32_t(b)) ^ uint32_t(c);
+      p += 3 * kStreamBlock;
+      n -= 3 * kStreamBlock;
+    }
+  }
   uint64_t c = crc;
   while (n >= 8) {
     uint64_t v;

@@ -25,6 +25,8 @@ struct RecordManager::Handle {
   bool hasCurrent = false;  // that record still exists as far as this handle knows
   uint64_t currentId = 0;
   std::vector<std::string> pos;
+  TreePosition at;  // where the last positioning read left key tree atKey
+  int atKey = -1;
 };
 
 RecordManager::RecordManager(FileSystem* fs) : fs_(fs) {}
@@ -176,7 +178,7 @@ Status RecordManager::Position(int32_t op, Handle* h, void* rec, int32_t recLen,
       if (keyLen < 0 || uint32_t(keyLen) > st->def().keys[size_t(k)].length) return kBadKeyLength;
       if (!key && keyLen > 0) return kBadKeyBuffer;
       st->SearchEntry(k, static_cast<const uint8_t*>(key), size_t(keyLen), 0, &target);
-      s = st->FindKey(k, op == kGetLessThan ? Seek::kLess : Seek::kGreaterEqual, target, &entry, &found);
+      s = st->FindKey(k, op == kGetLessThan ? Seek::kLess : Seek::kGreaterEqual, target, &entry, &found, &h->at);
       if (s != kOk) return s;
       if (op == kGetEqual && (!found || entry.compare(0, entry.size() - 8, target, 0, target.size() - 8) != 0))
         return kKeyNotFound;
@@ -184,14 +186,16 @@ Status RecordManager::Position(int32_t op, Handle* h, void* rec, int32_t recLen,
     }
     case kGetFirst:
     case kGetLast:
-      s = st->FindKey(k, op == kGetFirst ? Seek::kFirst : Seek::kLast, {}, &entry, &found);
+      s = st->FindKey(k, op == kGetFirst ? Seek::kFirst : Seek::kLast, {}, &entry, &found, &h->at);
       break;
     default:  // kGetNext, kGetPrev
       if (!h->hasPos) return kNoCurrentRecord;
-      s = st->FindKey(k, op == kGetNext ? Seek::kGreater : Seek::kLess, h->pos[size_t(k)], &entry, &found);
+      if (h->atKey != k) h->at = {};
+      s = st->StepKey(k, &h->at, h->pos[size_t(k)], op == kGetNext, &entry, &found);
       break;
   }
   if (s != kOk) return s;
+  h->atKey = found ? k : -1;
   if (!found) return kEndOfFile;
   return Read(h, k, entry, rec, recLen);
 }

@@ -15,58 +15,56 @@ namespace rm {
 Page* PageMap::Find(uint32_t pgno) const {
   size_t mask = slots_.size() - 1;
   for (size_t i = Home(pgno);; i = (i + 1) & mask) {
-    Page* p = slots_[i];
-    if (!p || p->pgno == pgno) return p;
+    const Slot& s = slots_[i];
+    if (!s.page || s.pgno == pgno) return s.page;
   }
 }
 
 void PageMap::Insert(Page* page) {
   if ((size_ + 1) * 2 > slots_.size()) {
-    std::vector<Page*> old(slots_.size() * 2, nullptr);
+    std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     --shift_;
     size_ = 0;
-    for (Page* p : old)
-      if (p) Insert(p);
+    for (const Slot& s : old)
+      if (s.page) Insert(s.page);
   }
   size_t mask = slots_.size() - 1, i = Home(page->pgno);
-  while (slots_[i]) i = (i + 1) & mask;
-  slots_[i] = page;
+  while (slots_[i].page) i = (i + 1) & mask;
+  slots_[i] = {page->pgno, page};
   ++size_;
 }
 
 void PageMap::Erase(uint32_t pgno) {
   size_t mask = slots_.size() - 1, i = Home(pgno);
-  while (slots_[i] && slots_[i]->pgno != pgno) i = (i + 1) & mask;
-  if (!slots_[i]) return;
+  while (slots_[i].page && slots_[i].pgno != pgno) i = (i + 1) & mask;
+  if (!slots_[i].page) return;
   // Backward-shift deletion: pull later members of the probe run into the hole.
-  for (size_t j = (i + 1) & mask; slots_[j]; j = (j + 1) & mask) {
-    size_t home = Home(slots_[j]->pgno);
+  for (size_t j = (i + 1) & mask; slots_[j].page; j = (j + 1) & mask) {
+    size_t home = Home(slots_[j].pgno);
     bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
     if (!between) {
       slots_[i] = slots_[j];
       i = j;
     }
   }
-  slots_[i] = nullptr;
+  slots_[i] = {};
   --size_;
 }
 
 void PageMap::Clear() {
-  slots_.assign(1024, nullptr);
+  slots_.assign(1024, Slot{});
   shift_ = 64 - 10;
   size_ = 0;
 }
 
 Pager::Pager(File* file, size_t capacityPages) : file_(file), capacity_(std::max<size_t>(capacityPages, 64)) {}
 
-Pager::~Pager() {
-  pages_.ForEach([](Page* p) { delete p; });
-  for (Page* p : spare_) delete p;
-}
+Pager::~Pager() = default;
 
 void Pager::Reset(uint32_t npages, std::set<uint32_t> free) {
-  pages_.ForEach([](Page* p) { delete p; });
+  ++version_;
+  pages_.ForEach([&](Page* p) { spare_.push_back(p); });
   pages_.Clear();
   head_ = tail_ = nullptr;
   dirty_ = 0;
@@ -114,12 +112,12 @@ void Pager::Touch(Page* p) {
 
 Page* Pager::NewPage(uint32_t pgno) {
   Page* p;
-  if (spare_.empty()) {
-    p = new Page;
-  } else {
-    p = spare_.back();
-    spare_.pop_back();
+  if (spare_.empty()) {  // pages come in slabs: one allocation per kSlabPages misses
+    slabs_.emplace_back(new Page[kSlabPages]);
+    for (size_t i = kSlabPages; i-- > 0;) spare_.push_back(&slabs_.back()[i]);
   }
+  p = spare_.back();
+  spare_.pop_back();
   p->pgno = pgno;
   p->dirty = false;
   p->moved = ++tick_;
@@ -132,8 +130,7 @@ void Pager::Evict(Page* p) {
   Unlink(p);
   pages_.Erase(p->pgno);
   if (p->dirty) --dirty_;
-  if (spare_.size() < 256) spare_.push_back(p);
-  else delete p;
+  spare_.push_back(p);  // the cache never holds more pages than it did at its fullest
 }
 
 Status Pager::Get(uint32_t pgno, Page** out) {
@@ -159,6 +156,7 @@ Status Pager::Get(uint32_t pgno, Page** out) {
 }
 
 Status Pager::Allocate(uint8_t type, Page** out) {
+  ++version_;
   uint32_t pgno;
   if (!free_.empty()) {
     pgno = *free_.begin();
@@ -185,6 +183,7 @@ Status Pager::Writable(uint32_t pgno, Page** out) {
   Status s = Get(pgno, &p);
   if (s != kOk) return s;
   if (IsFresh(pgno)) {
+    ++version_;
     if (!p->dirty) {
       p->dirty = true;
       ++dirty_;
@@ -202,6 +201,7 @@ Status Pager::Writable(uint32_t pgno, Page** out) {
 }
 
 void Pager::Free(uint32_t pgno) {
+  ++version_;
   if (IsFresh(pgno)) {
     freshFromFree_.erase(pgno);
     free_.insert(pgno);

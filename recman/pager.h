@@ -6,6 +6,7 @@
 #define RECMAN_PAGER_H
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -35,13 +36,18 @@ class PageMap {
   size_t size() const { return size_; }
   template <typename Fn>
   void ForEach(Fn fn) const {
-    for (Page* p : slots_)
-      if (p) fn(p);
+    for (const Slot& s : slots_)
+      if (s.page) fn(s.page);
   }
 
  private:
+  // The page number sits beside the pointer so that probing never touches the pages.
+  struct Slot {
+    uint32_t pgno = 0;
+    Page* page = nullptr;
+  };
   size_t Home(uint32_t pgno) const { return size_t((pgno * 0x9E3779B97F4A7C15ull) >> shift_); }
-  std::vector<Page*> slots_;
+  std::vector<Slot> slots_;
   size_t size_ = 0;
   int shift_ = 0;
 };
@@ -88,6 +94,10 @@ class Pager {
   // page count, so the file can be cut there once a meta page says so.
   void DropFreeTail();
 
+  // Changes whenever a page may change content or number (every Writable, Allocate, Free and
+  // Reset); positions remembered in tree pages stay valid while it stays the same.
+  uint64_t Version() const { return version_; }
+
   uint32_t PageCount() const { return npages_; }
   void SetPageCount(uint32_t n) { npages_ = n; }
   size_t DirtyCount() const { return dirty_; }
@@ -110,8 +120,11 @@ class Pager {
   File* file_;
   size_t capacity_;
   PageMap pages_;
-  std::vector<Page*> spare_;  // evicted pages kept for reuse
+  static constexpr size_t kSlabPages = 64;
+  std::vector<std::unique_ptr<Page[]>> slabs_;  // every page the cache ever held
+  std::vector<Page*> spare_;                    // pages of the slabs not in use
   uint64_t tick_ = 0;
+  uint64_t version_ = 0;
   Page* head_ = nullptr;
   Page* tail_ = nullptr;
   size_t dirty_ = 0;

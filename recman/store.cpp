@@ -44,9 +44,18 @@ uint64_t Store::EntryId(const std::string& entry) {
   return GetBigEndian64(reinterpret_cast<const uint8_t*>(entry.data()) + entry.size() - 8);
 }
 
-Status Store::FindKey(int k, Seek mode, const std::string& target, std::string* entry, bool* found) {
+Status Store::FindKey(int k, Seek mode, const std::string& target, std::string* entry, bool* found,
+                      TreePosition* at) {
   if (failed_) return failed_;
-  return KeyTree(k).Find(mode, target, entry, nullptr, found);
+  return KeyTree(k).Find(mode, target, entry, nullptr, found, at);
+}
+
+Status Store::StepKey(int k, TreePosition* at, const std::string& current, bool forward, std::string* entry,
+                      bool* found) {
+  if (failed_) return failed_;
+  Status s = KeyTree(k).StepInLeaf(at, current, forward, entry, found);
+  if (s != kOk || *found) return s;
+  return FindKey(k, forward ? Seek::kGreater : Seek::kLess, current, entry, found, at);
 }
 
 Status Store::StoreValue(const std::string& enc, std::string* value) {

@@ -52,7 +52,11 @@ class Store {
   static uint64_t EntryId(const std::string& entry);
 
   // Finds an entry in key tree k. *found false when none qualifies.
-  Status FindKey(int k, Seek mode, const std::string& target, std::string* entry, bool* found);
+  Status FindKey(int k, Seek mode, const std::string& target, std::string* entry, bool* found,
+                 TreePosition* at = nullptr);
+  // Next (forward) or previous entry of key tree k after `current`, starting from *at when it
+  // is still valid. *found false at the end.
+  Status StepKey(int k, TreePosition* at, const std::string& current, bool forward, std::string* entry, bool* found);
   // Reads record id in full into buf (resized to the record, its capacity kept between calls),
   // decoding straight from the cached leaf when the record is stored inline. kCorrupt when it
   // is missing (keys and records disagree).
