@@ -217,26 +217,17 @@ uint32_t Pager::AllocateExtent(uint32_t count) {
   return first;
 }
 
+// Pages go out in page order, one write call each: the operating system's cache then keeps
+// the file in page-sized units, so a later change to one page never dirties (and, on kernels
+// that account or flush whole units, never writes) a larger unit that a merged write created.
 Status Pager::WritePages(std::vector<Page*>& pages) {
   std::sort(pages.begin(), pages.end(), [](Page* a, Page* b) { return a->pgno < b->pgno; });
-  // Neighbouring pages go out in one write.
-  std::vector<uint8_t> run;
-  size_t i = 0;
-  while (i < pages.size()) {
-    size_t j = i + 1;
-    while (j < pages.size() && pages[j]->pgno == pages[j - 1]->pgno + 1 && j - i < 64) ++j;
-    run.resize((j - i) * kPageSize);
-    for (size_t k = i; k < j; ++k) {
-      Seal(pages[k]->pgno, pages[k]->data);
-      std::memcpy(run.data() + (k - i) * kPageSize, pages[k]->data, kPageSize);
-    }
-    Status s = file_->WriteAt(uint64_t(pages[i]->pgno) * kPageSize, run.data(), run.size());
+  for (Page* p : pages) {
+    Seal(p->pgno, p->data);
+    Status s = file_->WriteAt(uint64_t(p->pgno) * kPageSize, p->data, kPageSize);
     if (s != kOk) return s;
-    for (size_t k = i; k < j; ++k) {
-      pages[k]->dirty = false;
-      --dirty_;
-    }
-    i = j;
+    p->dirty = false;
+    --dirty_;
   }
   return kOk;
 }

@@ -120,7 +120,7 @@ class Pager {
   File* file_;
   size_t capacity_;
   PageMap pages_;
-  static constexpr size_t kSlabPages = 64;
+  static constexpr size_t kSlabPages = 16;  // a slab stays below the C library's own-mapping size
   std::vector<std::unique_ptr<Page[]>> slabs_;  // every page the cache ever held
   std::vector<Page*> spare_;                    // pages of the slabs not in use
   uint64_t tick_ = 0;
