@@ -217,6 +217,36 @@ Status Store::ReplayLog(uint64_t maxRecords) {
   }
   logBytes_ = pos;
   logRecords_ = n;
+  if (n < maxRecords) {
+    // Replay ends at the first record that fails its checks. A crash can only tear the record
+    // being appended, the last one; a valid record of this generation further on means damage
+    // in the middle, and the writes after it were acknowledged: report it rather than lose them.
+    bool later;
+    Status s = FindLaterLogRecord(pos, n, &later);
+    if (s != kOk) return s;
+    if (later) return kCorrupt;
+  }
+  return kOk;
+}
+
+Status Store::FindLaterLogRecord(uint64_t from, uint64_t seq, bool* found) {
+  *found = false;
+  const uint64_t base = uint64_t(logStart_) * kPageSize, cap = uint64_t(logPages_) * kPageSize;
+  if (from + kLogHeader > cap) return kOk;
+  std::vector<uint8_t> rest(size_t(cap - from));
+  size_t got = 0;
+  Status s = file_->ReadAt(base + from, rest.data(), rest.size(), &got);
+  if (s != kOk) return s;
+  for (size_t at = 0; at + kLogHeader <= got; ++at) {
+    const uint8_t* h = rest.data() + at;
+    if (Get64(h + 8) != gen_ || Get64(h + 16) <= seq) continue;
+    uint32_t len = Get32(h + 4);
+    if (len < 9 || len > got - at - kLogHeader) continue;
+    if (Crc32c(h + 4, kLogHeader - 4 + len) == Get32(h)) {
+      *found = true;
+      return kOk;
+    }
+  }
   return kOk;
 }
 

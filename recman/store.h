@@ -82,6 +82,8 @@ class Store {
   Status Load(uint64_t maxLogRecords);
   Status ReadMeta(int slot, bool* valid, bool* magic, uint64_t* gen, std::vector<uint8_t>* page);
   Status ReplayLog(uint64_t maxRecords);
+  // Looks for an intact log record of this generation numbered above seq, past byte `from`.
+  Status FindLaterLogRecord(uint64_t from, uint64_t seq, bool* found);
   Status ApplyLogRecord(const uint8_t* payload, size_t n);
   Status Commit(uint8_t op, uint64_t id, const std::string* enc);
   Status AppendLog(const std::string& payload);

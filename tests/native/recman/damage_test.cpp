@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 
+#include "recman/format.h"
 #include "tests/native/recman/fault_fs.h"
 #include "tests/native/recman/test_util.h"
 
@@ -95,6 +96,47 @@ TEST_F(RecmanDamageTest, FlippedBytesGiveStatus) {
     size_t at = i < 64 ? size_t(i) * 131 % 8192 : rng() % bad.size();  // meta pages get extra hits
     bad[at] ^= uint8_t(1 + rng() % 255);
     ReadEverything(bad, "byte " + std::to_string(at) + " flipped");
+  }
+}
+
+// Offsets of the live log's records in image_ (newest meta page's log extent).
+std::vector<size_t> LogRecordOffsets(const std::vector<uint8_t>& image) {
+  const uint8_t* meta = image.data() + (rm::Get64(image.data() + 4096 + rm::kMetaGeneration) >
+                                                rm::Get64(image.data() + rm::kMetaGeneration)
+                                            ? 4096
+                                            : 0);
+  size_t at = size_t(rm::Get32(meta + rm::kMetaLogStart)) * rm::kPageSize;
+  uint64_t gen = rm::Get64(meta + rm::kMetaGeneration);
+  std::vector<size_t> out;
+  while (at + rm::kLogHeader <= image.size() && rm::Get64(image.data() + at + 8) == gen &&
+         rm::Get64(image.data() + at + 16) == out.size()) {
+    out.push_back(at);
+    at += rm::kLogHeader + rm::Get32(image.data() + at + 4);
+  }
+  return out;
+}
+
+TEST_F(RecmanDamageTest, DamageInsideTheLogIsCorruptATornLastRecordIsNot) {
+  std::vector<size_t> records = LogRecordOffsets(image_);
+  ASSERT_EQ(records.size(), 20u);
+  std::string buf(3072, '\0');
+  for (size_t victim : {size_t(0), size_t(9), size_t(19)}) {
+    for (size_t within : {size_t(2), size_t(17), size_t(60)}) {  // crc, sequence number, payload
+      std::vector<uint8_t> bad = image_;
+      bad[records[victim] + within] ^= 0x40;
+      FaultFs fs;
+      fs.SetBytes(kPath, bad);
+      rm::RecordManager m(&fs);
+      int32_t h = m.Open(kPath, rm::kModeReadWrite);
+      if (victim < 19) {
+        EXPECT_EQ(h, -rm::kCorrupt) << "record " << victim << " byte " << within;
+        continue;
+      }
+      // The last record may be a write torn by a crash: the file opens without it.
+      ASSERT_GT(h, 0);
+      EXPECT_EQ(m.Count(h), 419);
+      m.Close(h);
+    }
   }
 }
 
