@@ -31,6 +31,9 @@ class Engine {
   virtual bool UpdateByKey4(const std::string& isrc, const uint8_t* rec) = 0;
   virtual bool DeleteByKey4(const std::string& isrc) = 0;
   virtual uint64_t Syncs() { return uint64_t(-1); }  // -1: not counted
+  // Makes the engine write out work it would otherwise leave for later (a checkpoint of writes
+  // that so far sit in a log), so that bytes measured up to here include it.
+  virtual void Flush() {}
 };
 
 std::unique_ptr<Engine> MakeRecman();

@@ -84,6 +84,11 @@ class RecmanEngine : public Engine {
     return m_.Op(rm::kDelete, h_, nullptr, 0, nullptr, 0, 0) == rm::kOk;
   }
   uint64_t Syncs() override { return fs_.syncs; }
+  // An empty batch applies the writes waiting in the log to the trees and checkpoints them.
+  void Flush() override {
+    BeginBatch();
+    CommitBatch();
+  }
 
  private:
   bool Read(int op, int key, const void* v, int32_t len, uint8_t* out) {

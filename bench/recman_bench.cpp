@@ -2,18 +2,21 @@
 // FULL, four indexes with the row id as tie-break) and LMDB, each in its own child process so
 // peak memory and bytes written are its own. Prints one line per figure and a table of ratios.
 //
-//   recman_bench [--n=100000] [--durable=1] [--dir=/tmp/recman_bench] [--engines=recman,sqlite,lmdb]
+//   recman_bench [--n=100000] [--durable=1] [--updates=5000] [--dir=/tmp/recman_bench]
+//                [--engines=recman,sqlite,lmdb]
 //
 // Workload: load N songs (one durable commit per insert when --durable=1, and batched), reopen,
 // 10,000 random Get Equal on key 1 and on key 4, a full ordered scan on key 2, 1,000
-// next/previous steps on key 2, 5,000 updates that change key 1, 2,000 deletes; open time,
-// bytes per song, peak memory.
+// next/previous steps on key 2, 5,000 updates that change key 1 (more with --updates, to see
+// the cost once several checkpoints have spread it), 2,000 deletes; open time, bytes per song,
+// peak memory. Write figures end with each engine's flush and close.
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +82,7 @@ const char* const kFigureNames[kFigures] = {
 
 struct Options {
   uint64_t n = 100000;
+  int updates = 5000;
   bool durable = true;
   std::string dir = "/tmp/recman_bench";
 };
@@ -99,6 +103,7 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
       e->Insert(rec.data());
     }
     out[kLoadDurableUs] = Micros(t) / double(o.n);
+    e->Flush();
     e->Close();
     PerOp(before, double(o.n), &out[kLoadDurableBytes], &out[kLoadDurableCalls]);
     if (e->Syncs() != uint64_t(-1)) out[kLoadDurableSyncs] = double(e->Syncs() - syncs) / double(o.n);
@@ -158,7 +163,7 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
   }
   out[kStepUs] = stepUs / kSteps;
 
-  const int kUpdates = 5000, kDeletes = 2000;
+  const int kUpdates = o.updates, kDeletes = 2000;
   Written before = WriteBytes();
   uint64_t syncs = e->Syncs();
   t = Clock::now();
@@ -171,7 +176,8 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
     if (!e->UpdateByKey4(isrc, rec.data())) std::fprintf(stderr, "%s: update missed\n", e->Name());
   }
   out[kUpdateUs] = Micros(t) / kUpdates;
-  // Bytes and syncs include a close, which writes out whatever each engine deferred.
+  // Bytes and syncs include a flush and a close, which write out whatever each engine deferred.
+  e->Flush();
   e->Close();
   PerOp(before, kUpdates, &out[kUpdateBytes], &out[kUpdateCalls]);
   if (e->Syncs() != uint64_t(-1)) out[kUpdateSyncs] = double(e->Syncs() - syncs) / kUpdates;
@@ -185,6 +191,7 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
       std::fprintf(stderr, "%s: delete missed\n", e->Name());
   }
   out[kDeleteUs] = Micros(t) / kDeletes;
+  e->Flush();
   e->Close();
   PerOp(before, kDeletes, &out[kDeleteBytes], &out[kDeleteCalls]);
   e->Remove(o.dir + "/batched");
@@ -209,6 +216,7 @@ int main(int argc, char** argv) {
     };
     if (const char* v = val("--n=")) o.n = std::strtoull(v, nullptr, 10);
     else if (const char* v = val("--durable=")) o.durable = std::atoi(v) != 0;
+    else if (const char* v = val("--updates=")) o.updates = std::max(1, std::atoi(v));
     else if (const char* v = val("--dir=")) o.dir = v;
     else if (const char* v = val("--engines=")) engines = v;
     else {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "recman/crc32c.h"
 #include "recman/record_codec.h"
@@ -125,7 +126,8 @@ Status Store::Load(uint64_t maxLogRecords) {
   else if (valid[0] || valid[1]) slot = valid[0] ? 0 : 1;
   else return kCorrupt;
   const uint8_t* m = pages[slot].data();
-  if (Get32(m + kMetaVersion) > kFormatVersion) return kUnsupportedFormat;
+  uint32_t version = Get32(m + kMetaVersion);
+  if (version == 0 || version > kFormatVersion) return kUnsupportedFormat;
   if (Get32(m + kMetaPageSize) != kPageSize) return kCorrupt;
 
   // The definition, rebuilt from the stored header and blocks and checked like a new one.
@@ -190,62 +192,54 @@ Status Store::Load(uint64_t maxLogRecords) {
   freeListPages_ = std::move(freePages);
   changed_ = false;
   batch_ = false;
+  logVersion_ = version;
+  overlay_.Reset(nkeys);
   pager_->Reset(npages, std::move(free));
   return ReplayLog(maxLogRecords);
 }
 
+namespace {
+
+size_t LogRecordSpan(uint32_t version, size_t payload) {
+  size_t n = kLogHeader + payload;
+  return version >= 2 ? (n + kLogAlign - 1) / kLogAlign * kLogAlign : n;
+}
+
+}  // namespace
+
 Status Store::ReplayLog(uint64_t maxRecords) {
   if (logPages_ == 0) return kOk;
-  const uint64_t base = uint64_t(logStart_) * kPageSize, cap = uint64_t(logPages_) * kPageSize;
+  // The extent is read whole (it ends early where the file does) and parsed in memory. The
+  // buffer is left uninitialised: only the bytes the file holds are ever touched.
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(logPages_) * kPageSize]);
+  const uint8_t* log = buffer.get();
+  size_t got = 0;
+  Status s = file_->ReadAt(uint64_t(logStart_) * kPageSize, buffer.get(), size_t(logPages_) * kPageSize, &got);
+  if (s != kOk) return s;
   uint64_t pos = 0, n = 0;
-  std::vector<uint8_t> buf;
-  while (n < maxRecords && pos + kLogHeader <= cap) {
-    uint8_t head[kLogHeader];
-    size_t got = 0;
-    Status s = file_->ReadAt(base + pos, head, kLogHeader, &got);
-    if (s != kOk) return s;
-    if (got != kLogHeader) break;
+  while (n < maxRecords && pos + kLogHeader <= got) {
+    const uint8_t* head = log + pos;
     uint32_t len = Get32(head + 4);
-    if (len < 9 || len > cap - pos - kLogHeader || Get64(head + 8) != gen_ || Get64(head + 16) != n) break;
-    buf.resize(kLogHeader + len);
-    std::memcpy(buf.data(), head, kLogHeader);
-    if ((s = file_->ReadAt(base + pos + kLogHeader, buf.data() + kLogHeader, len, &got)) != kOk) return s;
-    if (got != len || Crc32c(buf.data() + 4, buf.size() - 4) != Get32(head)) break;
-    if ((s = ApplyLogRecord(buf.data() + kLogHeader, len)) != kOk) return s;
-    pos += kLogHeader + len;
+    if (len < 9 || len > got - pos - kLogHeader || Get64(head + 8) != gen_ || Get64(head + 16) != n) break;
+    if (Crc32c(head + 4, kLogHeader - 4 + len) != Get32(head)) break;
+    if ((s = ApplyLogRecord(head + kLogHeader, len)) != kOk) return s;
+    pos += LogRecordSpan(logVersion_, len);
     ++n;
   }
   logBytes_ = pos;
   logRecords_ = n;
-  if (n < maxRecords) {
-    // Replay ends at the first record that fails its checks. A crash can only tear the record
-    // being appended, the last one; a valid record of this generation further on means damage
-    // in the middle, and the writes after it were acknowledged: report it rather than lose them.
-    bool later;
-    Status s = FindLaterLogRecord(pos, n, &later);
-    if (s != kOk) return s;
-    if (later) return kCorrupt;
-  }
-  return kOk;
-}
-
-Status Store::FindLaterLogRecord(uint64_t from, uint64_t seq, bool* found) {
-  *found = false;
-  const uint64_t base = uint64_t(logStart_) * kPageSize, cap = uint64_t(logPages_) * kPageSize;
-  if (from + kLogHeader > cap) return kOk;
-  std::vector<uint8_t> rest(size_t(cap - from));
-  size_t got = 0;
-  Status s = file_->ReadAt(base + from, rest.data(), rest.size(), &got);
-  if (s != kOk) return s;
-  for (size_t at = 0; at + kLogHeader <= got; ++at) {
-    const uint8_t* h = rest.data() + at;
-    if (Get64(h + 8) != gen_ || Get64(h + 16) <= seq) continue;
-    uint32_t len = Get32(h + 4);
-    if (len < 9 || len > got - at - kLogHeader) continue;
-    if (Crc32c(h + 4, kLogHeader - 4 + len) == Get32(h)) {
-      *found = true;
-      return kOk;
-    }
+  if (n == maxRecords) return kOk;
+  // Replay ends at the first record that fails its checks. A crash can only tear the record
+  // being appended, the last one; an intact record of this generation numbered higher further
+  // on means damage in the middle, and the writes after it were acknowledged: report it rather
+  // than lose them.
+  size_t step = logVersion_ >= 2 ? kLogAlign : 1;
+  for (size_t at = size_t(pos); at + kLogHeader <= got; at += step) {
+    const uint8_t* head = log + at;
+    if (Get64(head + 8) != gen_ || Get64(head + 16) <= n) continue;
+    uint32_t len = Get32(head + 4);
+    if (len >= 9 && len <= got - at - kLogHeader && Crc32c(head + 4, kLogHeader - 4 + len) == Get32(head))
+      return kCorrupt;
   }
   return kOk;
 }
@@ -253,34 +247,45 @@ Status Store::FindLaterLogRecord(uint64_t from, uint64_t seq, bool* found) {
 Status Store::ApplyLogRecord(const uint8_t* payload, size_t n) {
   uint8_t op = payload[0];
   uint64_t id = Get64(payload + 1);
-  if (op == kLogDelete) return n == 9 ? ApplyDelete(id) : kCorrupt;
+  if (logVersion_ < 2) {  // records of the first format: applied to the trees
+    if (op == kLogDelete) return n == 9 ? ApplyDelete(id) : kCorrupt;
+    if (op != kLogInsert && op != kLogUpdate) return kCorrupt;
+    std::string enc(reinterpret_cast<const char*>(payload + 9), n - 9), rec;
+    Status s = DecodeTo(enc, &rec);
+    if (s != kOk) return s;
+    const uint8_t* r = reinterpret_cast<const uint8_t*>(rec.data());
+    if (op == kLogInsert) return ApplyInsert(id, enc, r, rec.size());
+    return ApplyUpdate(id, enc, r, rec.size());
+  }
+  size_t old = op == kLogInsert ? 0 : EntriesBytes();
+  if (n < 9 + old) return kCorrupt;
+  if (op == kLogDelete) return n == 9 + old ? OverlayDelete(id, payload + 9) : kCorrupt;
   if (op != kLogInsert && op != kLogUpdate) return kCorrupt;
-  std::string enc(reinterpret_cast<const char*>(payload + 9), n - 9), rec;
+  std::string enc(reinterpret_cast<const char*>(payload + 9 + old), n - 9 - old), rec;
   Status s = DecodeTo(enc, &rec);
   if (s != kOk) return s;
   const uint8_t* r = reinterpret_cast<const uint8_t*>(rec.data());
-  if (op == kLogInsert) return ApplyInsert(id, enc, r, rec.size());
-  return ApplyUpdate(id, enc, r, rec.size());
+  if (op == kLogInsert) OverlayInsert(id, enc, r);
+  else OverlayUpdate(id, enc, r, payload + 9);
+  return kOk;
 }
 
-Status Store::Commit(uint8_t op, uint64_t id, const std::string* enc) {
+Status Store::Commit(const std::string& payload) {
   if (batch_) return kOk;
-  std::string payload(9, '\0');
-  payload[0] = char(op);
-  Put64(reinterpret_cast<uint8_t*>(payload.data()) + 1, id);
-  if (enc) payload.append(*enc);
-  if (logPages_ && logBytes_ + kLogHeader + payload.size() <= uint64_t(logPages_) * kPageSize)
+  // A log of an older format is not appended to: a checkpoint starts a new one.
+  if (logVersion_ == kFormatVersion && logPages_ &&
+      logBytes_ + LogRecordSpan(kFormatVersion, payload.size()) <= uint64_t(logPages_) * kPageSize)
     return AppendLog(payload);
   return Checkpoint(false);
 }
 
 Status Store::AppendLog(const std::string& payload) {
-  std::vector<uint8_t> buf(kLogHeader + payload.size());
+  std::vector<uint8_t> buf(LogRecordSpan(kFormatVersion, payload.size()), 0);
   Put32(buf.data() + 4, uint32_t(payload.size()));
   Put64(buf.data() + 8, gen_);
   Put64(buf.data() + 16, logRecords_);
   std::memcpy(buf.data() + kLogHeader, payload.data(), payload.size());
-  Put32(buf.data(), Crc32c(buf.data() + 4, buf.size() - 4));
+  Put32(buf.data(), Crc32c(buf.data() + 4, kLogHeader - 4 + payload.size()));
   Status s = file_->WriteAt(uint64_t(logStart_) * kPageSize + logBytes_, buf.data(), buf.size());
   if (s == kOk) s = file_->Sync();
   if (s != kOk) return s;
@@ -290,6 +295,10 @@ Status Store::AppendLog(const std::string& payload) {
 }
 
 Status Store::Checkpoint(bool final) {
+  if (!overlay_.Empty()) {
+    Status s = ApplyOverlay();
+    if (s != kOk) return s;
+  }
   std::set<uint32_t> free = pager_->FreeSetForCheckpoint();
   free.insert(freeListPages_.begin(), freeListPages_.end());
   uint32_t logStart = logStart_, logPages = logPages_;
@@ -359,6 +368,7 @@ Status Store::Checkpoint(bool final) {
   logStart_ = logStart;
   logPages_ = logPages;
   logBytes_ = logRecords_ = 0;
+  logVersion_ = kFormatVersion;
   changed_ = false;
   return kOk;
 }
@@ -372,6 +382,12 @@ Status Store::BeginBatch() {
   if (failed_) return failed_;
   if (readOnly_) return kAccessDenied;
   if (batch_) return kBatchActive;
+  // Batch writes go to the trees, so whatever the overlay holds goes there first.
+  Status s = ApplyOverlay();
+  if (s != kOk) {
+    Rollback();
+    return s;
+  }
   batch_ = true;
   return kOk;
 }
@@ -403,6 +419,9 @@ Status Store::Close() {
   if (failed_ || readOnly_) return failed_;
   AbortBatch();
   if (failed_) return failed_;
+  // Writes since the last checkpoint are safe in the log, which stays in the file: the next
+  // open replays it into the overlay. Only a file with an empty log is checkpointed here.
+  if (logRecords_ > 0) return kOk;
   if (!changed_ && logPages_ == 0) return kOk;
   Status s = Checkpoint(true);
   // Free pages at the end of the file (often the log extent just dropped) are given back: a

@@ -10,7 +10,7 @@
 namespace rm {
 
 inline constexpr uint32_t kPageSize = 4096;
-inline constexpr uint32_t kFormatVersion = 1;
+inline constexpr uint32_t kFormatVersion = 2;  // 1: log records unaligned, payloads without old keys
 inline constexpr char kMagic[8] = {'R', 'E', 'C', 'M', 'A', 'N', '\r', '\x1a'};
 inline constexpr char kCreatorVersion[] = "RECMAN 1.0";
 
@@ -76,7 +76,9 @@ inline constexpr size_t kOvflCapacity = kPageSize - kOvflData;
 inline constexpr size_t kInlineRecordMax = 900;
 
 // Commit log record header: u32 crc of the rest, u32 payload bytes, u64 generation, u64 sequence.
+// Records start at multiples of kLogAlign from the extent's start (format 2 on).
 inline constexpr size_t kLogHeader = 24;
+inline constexpr size_t kLogAlign = 8;
 
 // Log operations (first payload byte).
 enum LogOp : uint8_t { kLogInsert = 1, kLogUpdate = 2, kLogDelete = 3 };

@@ -1,6 +1,8 @@
 // Records and keys of an open file: encoding records into the record tree (inline or in an
-// overflow chain), keeping one entry per key in each key tree, and the write operations that
-// apply a change in memory and then hand it to the commit machinery (commit.cpp).
+// overflow chain), keeping one entry per key in each key tree, reads that merge the trees with
+// the overlay of recent writes, and the write operations that put a change in the overlay (or,
+// inside a batch, straight into the trees) and then hand it to the commit machinery
+// (commit.cpp).
 #include "recman/store.h"
 
 #include <cstring>
@@ -20,6 +22,16 @@ std::string IdKey(uint64_t id) {
 // Record-tree value kinds (first byte).
 constexpr char kValueInline = 0;
 constexpr char kValueOverflow = 1;
+
+// A log payload: op, id, then the parts given.
+std::string LogPayload(uint8_t op, uint64_t id, const std::string& a, const std::string& b = {}) {
+  std::string p(9, '\0');
+  p[0] = char(op);
+  Put64(reinterpret_cast<uint8_t*>(p.data()) + 1, id);
+  p.append(a);
+  p.append(b);
+  return p;
+}
 
 }  // namespace
 
@@ -47,14 +59,54 @@ uint64_t Store::EntryId(const std::string& entry) {
 Status Store::FindKey(int k, Seek mode, const std::string& target, std::string* entry, bool* found,
                       TreePosition* at) {
   if (failed_) return failed_;
-  return KeyTree(k).Find(mode, target, entry, nullptr, found, at);
+  if (overlay_.KeyEmpty(k)) return KeyTree(k).Find(mode, target, entry, nullptr, found, at);
+  // Merge the tree and the overlay: the tree's candidate, passing entries the overlay removed,
+  // against the overlay's first present entry in the same direction; the nearer one wins.
+  if (at) at->idx = -1;  // no stepping inside a leaf while the overlay holds entries of this key
+  const std::map<std::string, bool>& over = overlay_.Entries(k);
+  bool forward = mode == Seek::kFirst || mode == Seek::kGreaterEqual || mode == Seek::kGreater;
+  std::string tree;
+  bool inTree;
+  TreePosition pos;
+  Status s = KeyTree(k).Find(mode, target, &tree, nullptr, &inTree, &pos);
+  while (s == kOk && inTree) {
+    auto it = over.find(tree);
+    if (it == over.end() || it->second) break;
+    bool stepped;
+    s = KeyTree(k).StepInLeaf(&pos, tree, forward, &tree, &stepped);
+    if (s == kOk && !stepped) s = KeyTree(k).Find(forward ? Seek::kGreater : Seek::kLess, tree, &tree, nullptr, &inTree, &pos);
+  }
+  if (s != kOk) return s;
+
+  const std::string* added = nullptr;
+  if (forward) {
+    auto it = mode == Seek::kFirst ? over.begin() : mode == Seek::kGreater ? over.upper_bound(target) : over.lower_bound(target);
+    while (it != over.end() && !it->second) ++it;
+    if (it != over.end()) added = &it->first;
+  } else {
+    auto it = mode == Seek::kLast ? over.end() : over.lower_bound(target);
+    while (it != over.begin()) {
+      --it;
+      if (it->second) {
+        added = &it->first;
+        break;
+      }
+    }
+  }
+  *found = inTree || added;
+  if (!added) *entry = std::move(tree);
+  else if (!inTree) *entry = *added;
+  else *entry = (forward ? *added < tree : *added > tree) ? *added : std::move(tree);
+  return kOk;
 }
 
 Status Store::StepKey(int k, TreePosition* at, const std::string& current, bool forward, std::string* entry,
                       bool* found) {
   if (failed_) return failed_;
-  Status s = KeyTree(k).StepInLeaf(at, current, forward, entry, found);
-  if (s != kOk || *found) return s;
+  if (overlay_.KeyEmpty(k)) {
+    Status s = KeyTree(k).StepInLeaf(at, current, forward, entry, found);
+    if (s != kOk || *found) return s;
+  }
   return FindKey(k, forward ? Seek::kGreater : Seek::kLess, current, entry, found, at);
 }
 
@@ -140,20 +192,26 @@ Status Store::DecodeTo(const std::string& enc, std::string* rec) {
 
 Status Store::ReadRecord(uint64_t id, std::vector<uint8_t>* buf) {
   if (failed_) return failed_;
-  uint8_t key[8];
-  PutBigEndian64(key, id);
-  std::string_view value;
-  bool found;
-  Status s = RecordTree().GetView({reinterpret_cast<const char*>(key), 8}, &value, &found);
-  if (s != kOk) return s;
-  if (!found || value.empty()) return kCorrupt;
   std::string overflow;
   std::string_view enc;
-  if (value[0] == kValueInline) {
-    enc = value.substr(1);
+  Status s;
+  if (const std::optional<std::string>* over = overlay_.Record(id)) {
+    if (!*over) return kCorrupt;  // deleted, yet a key still led here
+    enc = **over;
   } else {
-    if ((s = LoadValue(std::string(value), &overflow)) != kOk) return s;
-    enc = overflow;
+    uint8_t key[8];
+    PutBigEndian64(key, id);
+    std::string_view value;
+    bool found;
+    s = RecordTree().GetView({reinterpret_cast<const char*>(key), 8}, &value, &found);
+    if (s != kOk) return s;
+    if (!found || value.empty()) return kCorrupt;
+    if (value[0] == kValueInline) {
+      enc = value.substr(1);
+    } else {
+      if ((s = LoadValue(std::string(value), &overflow)) != kOk) return s;
+      enc = overflow;
+    }
   }
   size_t n;
   if ((s = DecodedLength(enc, &n)) != kOk) return s;
@@ -164,7 +222,69 @@ Status Store::ReadRecord(uint64_t id, std::vector<uint8_t>* buf) {
 
 Status Store::HasRecord(uint64_t id, bool* exists) {
   if (failed_) return failed_;
+  if (const std::optional<std::string>* over = overlay_.Record(id)) {
+    *exists = over->has_value();
+    return kOk;
+  }
   return RecordTree().Get(IdKey(id), nullptr, exists);
+}
+
+size_t Store::EntriesBytes() const {
+  size_t n = 0;
+  for (const KeySpec& ks : def_.keys) n += ks.length + 8;
+  return n;
+}
+
+Status Store::CurrentEntries(uint64_t id, std::string* out) {
+  std::vector<uint8_t> rec;
+  Status s = ReadRecord(id, &rec);
+  if (s != kOk) return s;
+  std::string entry;
+  for (int k = 0; k < KeyCount(); ++k) {
+    KeyEntry(k, rec.data(), id, &entry);
+    out->append(entry);
+  }
+  return kOk;
+}
+
+void Store::OverlayInsert(uint64_t id, const std::string& enc, const uint8_t* rec) {
+  std::string entry;
+  for (int k = 0; k < KeyCount(); ++k) {
+    KeyEntry(k, rec, id, &entry);
+    overlay_.SetEntry(k, entry, true);
+  }
+  overlay_.SetRecord(id, enc);
+  ++count_;
+  if (id >= nextId_) nextId_ = id + 1;
+  changed_ = true;
+}
+
+void Store::OverlayUpdate(uint64_t id, const std::string& enc, const uint8_t* rec, const uint8_t* old) {
+  std::string entry;
+  for (int k = 0; k < KeyCount(); ++k) {
+    size_t len = def_.keys[size_t(k)].length + 8;
+    std::string before(reinterpret_cast<const char*>(old), len);
+    old += len;
+    KeyEntry(k, rec, id, &entry);
+    if (before == entry) continue;
+    overlay_.SetEntry(k, before, false);
+    overlay_.SetEntry(k, entry, true);
+  }
+  overlay_.SetRecord(id, enc);
+  changed_ = true;
+}
+
+Status Store::OverlayDelete(uint64_t id, const uint8_t* old) {
+  if (count_ == 0) return kCorrupt;
+  for (int k = 0; k < KeyCount(); ++k) {
+    size_t len = def_.keys[size_t(k)].length + 8;
+    overlay_.SetEntry(k, std::string(reinterpret_cast<const char*>(old), len), false);
+    old += len;
+  }
+  overlay_.SetRecord(id, std::nullopt);
+  --count_;
+  changed_ = true;
+  return kOk;
 }
 
 // Fetches record id's tree value and its decoded bytes. kCorrupt when it is missing.
@@ -232,14 +352,46 @@ Status Store::ApplyDelete(uint64_t id) {
   return kOk;
 }
 
+Status Store::ApplyOverlay() {
+  bool found;
+  Status s;
+  for (int k = 0; k < KeyCount(); ++k) {
+    for (const auto& [entry, present] : overlay_.Entries(k)) {
+      s = present ? KeyTree(k).Put(entry, {}) : KeyTree(k).Erase(entry, &found);
+      if (s == kOk) s = pager_->Trim();
+      if (s != kOk) return s;
+    }
+  }
+  std::string oldValue, value;
+  for (const auto& [id, enc] : overlay_.Records()) {
+    std::string key = IdKey(id);
+    if ((s = RecordTree().Get(key, &oldValue, &found)) != kOk) return s;
+    if (found && (s = FreeValue(oldValue)) != kOk) return s;
+    if (enc) {
+      if ((s = StoreValue(*enc, &value)) == kOk) s = RecordTree().Put(key, value);
+    } else if (found) {
+      s = RecordTree().Erase(key, &found);
+    }
+    if (s == kOk) s = pager_->Trim();
+    if (s != kOk) return s;
+  }
+  overlay_.Reset(size_t(KeyCount()));
+  return kOk;
+}
+
 Status Store::Insert(const uint8_t* rec, size_t n, uint64_t* id) {
   if (failed_) return failed_;
   if (readOnly_) return kAccessDenied;
   std::string enc;
   EncodeRecord(rec, n, &enc);
   uint64_t newId = nextId_;
-  Status s = ApplyInsert(newId, enc, rec, n);
-  if (s == kOk) s = Commit(kLogInsert, newId, &enc);
+  Status s;
+  if (batch_) {
+    s = ApplyInsert(newId, enc, rec, n);
+  } else {
+    OverlayInsert(newId, enc, rec);
+    s = Commit(LogPayload(kLogInsert, newId, enc));
+  }
   if (s != kOk) {
     Rollback();
     return s;
@@ -261,10 +413,14 @@ Status Store::CanChange(uint64_t id) {
 Status Store::Update(uint64_t id, const uint8_t* rec, size_t n) {
   Status s = CanChange(id);
   if (s != kOk) return s;
-  std::string enc;
+  std::string enc, old;
   EncodeRecord(rec, n, &enc);
-  s = ApplyUpdate(id, enc, rec, n);
-  if (s == kOk) s = Commit(kLogUpdate, id, &enc);
+  if (batch_) {
+    s = ApplyUpdate(id, enc, rec, n);
+  } else if ((s = CurrentEntries(id, &old)) == kOk) {
+    OverlayUpdate(id, enc, rec, reinterpret_cast<const uint8_t*>(old.data()));
+    s = Commit(LogPayload(kLogUpdate, id, old, enc));
+  }
   if (s != kOk) Rollback();
   return s;
 }
@@ -272,8 +428,12 @@ Status Store::Update(uint64_t id, const uint8_t* rec, size_t n) {
 Status Store::Delete(uint64_t id) {
   Status s = CanChange(id);
   if (s != kOk) return s;
-  s = ApplyDelete(id);
-  if (s == kOk) s = Commit(kLogDelete, id, nullptr);
+  std::string old;
+  if (batch_) {
+    s = ApplyDelete(id);
+  } else if ((s = CurrentEntries(id, &old)) == kOk && (s = OverlayDelete(id, reinterpret_cast<const uint8_t*>(old.data()))) == kOk) {
+    s = Commit(LogPayload(kLogDelete, id, old));
+  }
   if (s != kOk) Rollback();
   return s;
 }

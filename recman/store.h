@@ -3,11 +3,12 @@
 // process share one Store, so every read sees every write already made.
 //
 // Durability: the file holds two meta pages describing the last two checkpoints and a commit
-// log extent. A single Insert/Update/Delete is applied in memory and appended to the log with
-// one sync; when the log is full the operation is made durable by a checkpoint instead (tree
-// pages written copy-on-write, sync, meta page, sync). Opening replays the log on top of the
-// newest valid checkpoint. A batch applies many writes and makes them durable with one
-// checkpoint.
+// log extent. A single Insert/Update/Delete goes into the overlay (overlay.h) and is appended
+// to the log with one sync; when the log is full a checkpoint applies the overlay to the trees
+// and makes them durable (tree pages written copy-on-write, sync, meta page, sync). Opening
+// replays the log into the overlay on top of the newest valid checkpoint; a log may stay in the
+// file after the last close. A batch applies many writes to the trees directly and makes them
+// durable with one checkpoint.
 #ifndef RECMAN_STORE_H
 #define RECMAN_STORE_H
 
@@ -19,6 +20,7 @@
 #include "recman/btree.h"
 #include "recman/file_io.h"
 #include "recman/key_def.h"
+#include "recman/overlay.h"
 #include "recman/pager.h"
 
 namespace rm {
@@ -41,7 +43,12 @@ class Store {
   const FileDef& def() const { return def_; }
   int KeyCount() const { return static_cast<int>(def_.keys.size()); }
   uint64_t Count() const { return count_; }
-  uint64_t FileBytes() const { return uint64_t(pager_->PageCount()) * kPageSize; }
+  // The file's length as the system reports it (a log extent may reach past it until written),
+  // or its page count in bytes when the system cannot say.
+  uint64_t FileBytes() const {
+    uint64_t n;
+    return file_->Size(&n) == kOk ? n : uint64_t(pager_->PageCount()) * kPageSize;
+  }
   const std::string& CreatorVersion() const { return creator_; }
   bool ReadOnly() const { return readOnly_; }
 
@@ -85,7 +92,7 @@ class Store {
   // Looks for an intact log record of this generation numbered above seq, past byte `from`.
   Status FindLaterLogRecord(uint64_t from, uint64_t seq, bool* found);
   Status ApplyLogRecord(const uint8_t* payload, size_t n);
-  Status Commit(uint8_t op, uint64_t id, const std::string* enc);
+  Status Commit(const std::string& payload);
   Status AppendLog(const std::string& payload);
   Status Checkpoint(bool final);
   void Rollback();
@@ -93,6 +100,16 @@ class Store {
   Status ApplyInsert(uint64_t id, const std::string& enc, const uint8_t* rec, size_t n);
   Status ApplyUpdate(uint64_t id, const std::string& enc, const uint8_t* rec, size_t n);
   Status ApplyDelete(uint64_t id);
+  // The overlay side of a write; rec is the decoded record, old the key entries it replaces
+  // (EntriesBytes() bytes: every key's entry in key order).
+  void OverlayInsert(uint64_t id, const std::string& enc, const uint8_t* rec);
+  void OverlayUpdate(uint64_t id, const std::string& enc, const uint8_t* rec, const uint8_t* old);
+  Status OverlayDelete(uint64_t id, const uint8_t* old);
+  // Moves everything in the overlay into the trees (in memory; a checkpoint writes them).
+  Status ApplyOverlay();
+  size_t EntriesBytes() const;
+  // Appends record id's current key entries (every key, in key order) to *out.
+  Status CurrentEntries(uint64_t id, std::string* out);
   Status LoadRecord(uint64_t id, std::string* value, std::string* rec);
   Status CanChange(uint64_t id);
   Status StoreValue(const std::string& enc, std::string* value);
@@ -121,6 +138,8 @@ class Store {
   uint32_t logPages_ = 0;
   uint64_t logBytes_ = 0;    // log bytes in use
   uint64_t logRecords_ = 0;  // log records in use
+  uint32_t logVersion_ = 0;  // format of the log records being replayed
+  Overlay overlay_;
   std::vector<uint32_t> freeListPages_;  // pages holding the durable free list
 };
 

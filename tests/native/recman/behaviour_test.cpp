@@ -11,6 +11,8 @@
 #include <random>
 
 #include "recman/collation.h"
+#include "recman/format.h"
+#include "recman/pager.h"
 #include "recman/record_codec.h"
 #include "tests/native/recman/fault_fs.h"
 #include "tests/native/recman/test_util.h"
@@ -269,6 +271,52 @@ TEST(RecmanLock, SecondProcessIsRefusedAndFileStandsAlone) {
   }
   EXPECT_EQ(files, 1);
   std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// A file written before log records carried old key entries: once closed cleanly it opens,
+// reads, takes writes (the first one checkpoints into the current form) and keeps them.
+TEST(RecmanFormat, OlderCleanFileOpensAndMovesOn) {
+  FaultFs fs;
+  Layout song = SongLayout();
+  rm::RecordManager m(&fs);
+  ASSERT_EQ(m.Create("old.dat", song.definition.data(), int32_t(song.definition.size())), rm::kOk);
+  int32_t h = m.Open("old.dat", rm::kModeReadWrite);
+  std::vector<std::string> want;
+  auto insert = [&](const std::string& artist) {
+    std::string rec(3072, '\0');
+    PutFixed(&rec, 0, 40, artist);
+    ASSERT_EQ(m.Op(rm::kInsert, h, rec.data(), 3072, nullptr, 0, 0), rm::kOk);
+    want.push_back(rec);
+  };
+  ASSERT_EQ(m.BeginBatch(h), rm::kOk);
+  for (const char* a : {"Delta", "Alpha", "Charlie"}) insert(a);
+  ASSERT_EQ(m.CommitBatch(h), rm::kOk);
+  m.Close(h);
+  std::vector<uint8_t>& bytes = fs.Bytes("old.dat");
+  for (uint32_t slot = 0; slot < 2; ++slot) {
+    rm::Put32(bytes.data() + slot * rm::kPageSize + rm::kMetaVersion, 1);
+    rm::Pager::Seal(slot, bytes.data() + slot * rm::kPageSize);
+  }
+
+  h = m.Open("old.dat", rm::kModeReadWrite);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(m.Count(h), 3);
+  insert("Echo");
+  std::string rec(3072, '\0');
+  ASSERT_EQ(m.Op(rm::kGetEqual, h, rec.data(), 3072, "Echo", 4, 1), rm::kOk);
+  PutFixed(&rec, 0, 40, "Bravo");
+  ASSERT_EQ(m.Op(rm::kUpdate, h, rec.data(), 3072, nullptr, 0, 0), rm::kOk);
+  want.back() = rec;
+  m.Close(h);  // leaves the update in the log, now of the current form
+  const uint8_t* newest = bytes.data() + (rm::Get64(bytes.data() + rm::kPageSize + rm::kMetaGeneration) >
+                                                   rm::Get64(bytes.data() + rm::kMetaGeneration)
+                                               ? rm::kPageSize
+                                               : 0);
+  EXPECT_EQ(rm::Get32(newest + rm::kMetaVersion), 2u);
+  std::vector<std::vector<std::string>> dump;
+  ASSERT_TRUE(DumpByKeys(&m, "old.dat", song, &dump));
+  std::sort(want.begin(), want.end());
+  EXPECT_TRUE(dump[0] == want);
 }
 
 // Enough records that key trees and the record tree grow branch levels, then most of them go,

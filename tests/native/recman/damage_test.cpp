@@ -111,7 +111,7 @@ std::vector<size_t> LogRecordOffsets(const std::vector<uint8_t>& image) {
   while (at + rm::kLogHeader <= image.size() && rm::Get64(image.data() + at + 8) == gen &&
          rm::Get64(image.data() + at + 16) == out.size()) {
     out.push_back(at);
-    at += rm::kLogHeader + rm::Get32(image.data() + at + 4);
+    at += (rm::kLogHeader + rm::Get32(image.data() + at + 4) + rm::kLogAlign - 1) / rm::kLogAlign * rm::kLogAlign;
   }
   return out;
 }
