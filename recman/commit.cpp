@@ -207,25 +207,61 @@ size_t LogRecordSpan(uint32_t version, size_t payload) {
 
 }  // namespace
 
+namespace {
+
+// Reads the log extent front to back through a window of a few hundred kilobytes, so that
+// replaying and searching it costs no more memory than that, however long the extent.
+class LogReader {
+ public:
+  LogReader(File* file, uint64_t base, uint64_t cap) : file_(file), base_(base), cap_(cap) {}
+  // Bytes [pos, pos + n) of the extent, or null (with *s kOk) when the extent or the file ends
+  // first. Valid until the next call.
+  const uint8_t* Bytes(uint64_t pos, size_t n, Status* s) {
+    *s = kOk;
+    if (pos + n > cap_) return nullptr;
+    if (pos < start_ || pos + n > start_ + len_) {
+      if (pos >= start_ + len_ && eof_) return nullptr;
+      size_t want = size_t(std::min<uint64_t>(std::max<size_t>(n, kWindow), cap_ - pos));
+      window_.resize(want);
+      size_t got = 0;
+      if ((*s = file_->ReadAt(base_ + pos, window_.data(), want, &got)) != kOk) return nullptr;
+      start_ = pos;
+      len_ = got;
+      eof_ = got < want;
+      if (got < n) return nullptr;
+    }
+    return window_.data() + (pos - start_);
+  }
+
+ private:
+  static constexpr size_t kWindow = 256u << 10;
+  File* file_;
+  uint64_t base_, cap_, start_ = 0;
+  size_t len_ = 0;
+  bool eof_ = false;
+  std::vector<uint8_t> window_;
+};
+
+}  // namespace
+
 Status Store::ReplayLog(uint64_t maxRecords) {
   if (logPages_ == 0) return kOk;
-  // The extent is read whole (it ends early where the file does) and parsed in memory. The
-  // buffer is left uninitialised: only the bytes the file holds are ever touched.
-  std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(logPages_) * kPageSize]);
-  const uint8_t* log = buffer.get();
-  size_t got = 0;
-  Status s = file_->ReadAt(uint64_t(logStart_) * kPageSize, buffer.get(), size_t(logPages_) * kPageSize, &got);
-  if (s != kOk) return s;
+  const uint64_t cap = uint64_t(logPages_) * kPageSize;
+  LogReader log(file_.get(), uint64_t(logStart_) * kPageSize, cap);
+  Status s;
   uint64_t pos = 0, n = 0;
-  while (n < maxRecords && pos + kLogHeader <= got) {
-    const uint8_t* head = log + pos;
+  while (n < maxRecords) {
+    const uint8_t* head = log.Bytes(pos, kLogHeader, &s);
+    if (!head) break;
     uint32_t len = Get32(head + 4);
-    if (len < 9 || len > got - pos - kLogHeader || Get64(head + 8) != gen_ || Get64(head + 16) != n) break;
-    if (Crc32c(head + 4, kLogHeader - 4 + len) != Get32(head)) break;
-    if ((s = ApplyLogRecord(head + kLogHeader, len)) != kOk) return s;
+    if (len < 9 || len > cap - pos - kLogHeader || Get64(head + 8) != gen_ || Get64(head + 16) != n) break;
+    const uint8_t* rec = log.Bytes(pos, kLogHeader + len, &s);
+    if (!rec || Crc32c(rec + 4, kLogHeader - 4 + len) != Get32(rec)) break;
+    if ((s = ApplyLogRecord(rec + kLogHeader, len)) != kOk) return s;
     pos += LogRecordSpan(logVersion_, len);
     ++n;
   }
+  if (s != kOk) return s;
   logBytes_ = pos;
   logRecords_ = n;
   if (n == maxRecords) return kOk;
@@ -234,14 +270,16 @@ Status Store::ReplayLog(uint64_t maxRecords) {
   // on means damage in the middle, and the writes after it were acknowledged: report it rather
   // than lose them.
   size_t step = logVersion_ >= 2 ? kLogAlign : 1;
-  for (size_t at = size_t(pos); at + kLogHeader <= got; at += step) {
-    const uint8_t* head = log + at;
+  for (uint64_t at = pos;; at += step) {
+    const uint8_t* head = log.Bytes(at, kLogHeader, &s);
+    if (!head) return s;
     if (Get64(head + 8) != gen_ || Get64(head + 16) <= n) continue;
     uint32_t len = Get32(head + 4);
-    if (len >= 9 && len <= got - at - kLogHeader && Crc32c(head + 4, kLogHeader - 4 + len) == Get32(head))
-      return kCorrupt;
+    if (len < 9 || len > cap - at - kLogHeader) continue;
+    const uint8_t* rec = log.Bytes(at, kLogHeader + len, &s);
+    if (s != kOk) return s;
+    if (rec && Crc32c(rec + 4, kLogHeader - 4 + len) == Get32(rec)) return kCorrupt;
   }
-  return kOk;
 }
 
 Status Store::ApplyLogRecord(const uint8_t* payload, size_t n) {
@@ -305,20 +343,23 @@ Status Store::Checkpoint(bool final) {
   if (final) {
     for (uint32_t i = 0; i < logPages_; ++i) free.insert(logStart_ + i);
     logStart = logPages = 0;
-  } else {
-    // The log grows with the file (a quarter of it, 64 pages to kLogPages) so that a checkpoint
-    // is amortised over many writes. A new extent comes from the end; the old one is freed.
-    uint32_t want = std::clamp<uint32_t>(pager_->PageCount() / 4, 64, kLogPages);
-    if (logPages < want / 2 || logPages == 0) {
-      for (uint32_t i = 0; i < logPages_; ++i) free.insert(logStart_ + i);
-      logPages = want;
-      logStart = pager_->AllocateExtent(logPages);
-    }
   }
+  // The log grows with the file (a quarter of it, 64 pages to kLogPages) so that a checkpoint
+  // is amortised over many writes. It is kept last in the file, allocated after everything
+  // else, so that until it fills the file ends where the log does and opening reads only what
+  // was written of it. Moving it frees the old extent.
+  uint32_t want = std::clamp<uint32_t>(pager_->PageCount() / 4, 64, kLogPages);
+  bool moveLog = !final && (logPages < want / 2 || logPages == 0 || logStart + logPages != pager_->PageCount());
+  if (moveLog)
+    for (uint32_t i = 0; i < logPages_; ++i) free.insert(logStart_ + i);
   Extents extents = ToExtents(free);
   size_t overflow = extents.size() > kMetaFreeInlineMax ? extents.size() - kMetaFreeInlineMax : 0;
   uint32_t chainPages = uint32_t((overflow + kFreePerPage - 1) / kFreePerPage);
   uint32_t chainStart = chainPages ? pager_->AllocateExtent(chainPages) : 0;
+  if (moveLog) {
+    logPages = want;
+    logStart = pager_->AllocateExtent(logPages);
+  }
 
   Status s = pager_->WriteDirty();
   if (chainPages && s == kOk) {
@@ -419,9 +460,10 @@ Status Store::Close() {
   if (failed_ || readOnly_) return failed_;
   AbortBatch();
   if (failed_) return failed_;
-  // Writes since the last checkpoint are safe in the log, which stays in the file: the next
-  // open replays it into the overlay. Only a file with an empty log is checkpointed here.
-  if (logRecords_ > 0) return kOk;
+  // Writes since the last checkpoint are safe in the log. A short log stays in the file for the
+  // next open to replay into the overlay; a longer one is checkpointed now, so that opening
+  // never has more than kKeptLogBytes to replay after a clean close.
+  if (logRecords_ > 0 && logBytes_ <= kKeptLogBytes) return kOk;
   if (!changed_ && logPages_ == 0) return kOk;
   Status s = Checkpoint(true);
   // Free pages at the end of the file (often the log extent just dropped) are given back: a

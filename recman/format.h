@@ -17,6 +17,7 @@ inline constexpr char kCreatorVersion[] = "RECMAN 1.0";
 inline constexpr int kMaxKeys = 16;             // key blocks a definition may carry
 inline constexpr int kMaxRecordLength = 65536;  // longest record Insert/Update accept
 inline constexpr uint32_t kLogPages = 2048;     // largest commit log extent (8 MiB)
+inline constexpr uint64_t kKeptLogBytes = 2u << 20;  // longest log a close leaves in the file
 
 // Page types (byte 4 of every page).
 enum PageType : uint8_t {
