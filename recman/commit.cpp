@@ -248,7 +248,7 @@ Status Store::ReplayLog(uint64_t maxRecords) {
   if (logPages_ == 0) return kOk;
   const uint64_t cap = uint64_t(logPages_) * kPageSize;
   LogReader log(file_.get(), uint64_t(logStart_) * kPageSize, cap);
-  Status s;
+  Status s = kOk;
   uint64_t pos = 0, n = 0;
   while (n < maxRecords) {
     const uint8_t* head = log.Bytes(pos, kLogHeader, &s);

@@ -194,7 +194,7 @@ Status Store::ReadRecord(uint64_t id, std::vector<uint8_t>* buf) {
   if (failed_) return failed_;
   std::string overflow;
   std::string_view enc;
-  Status s;
+  Status s = kOk;
   if (const std::optional<std::string>* over = overlay_.Record(id)) {
     if (!*over) return kCorrupt;  // deleted, yet a key still led here
     enc = **over;
@@ -354,7 +354,7 @@ Status Store::ApplyDelete(uint64_t id) {
 
 Status Store::ApplyOverlay() {
   bool found;
-  Status s;
+  Status s = kOk;
   for (int k = 0; k < KeyCount(); ++k) {
     for (const auto& [entry, present] : overlay_.Entries(k)) {
       s = present ? KeyTree(k).Put(entry, {}) : KeyTree(k).Erase(entry, &found);
@@ -385,7 +385,7 @@ Status Store::Insert(const uint8_t* rec, size_t n, uint64_t* id) {
   std::string enc;
   EncodeRecord(rec, n, &enc);
   uint64_t newId = nextId_;
-  Status s;
+  Status s = kOk;
   if (batch_) {
     s = ApplyInsert(newId, enc, rec, n);
   } else {

@@ -262,7 +262,8 @@ TEST(RecmanLock, SecondProcessIsRefusedAndFileStandsAlone) {
   EXPECT_EQ(second.Count(h2), 1);
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(int64_t(second.FileSize(h2)) * 1024, int64_t(st.st_size));  // no dead log extent at rest
+  EXPECT_EQ(int64_t(second.FileSize(h2)) * 1024, int64_t(st.st_size));
+  EXPECT_LE(st.st_size, 16 * 4096);  // no dead log extent (64 pages or more) at rest
   second.Close(h2);
   int files = 0;
   if (DIR* d = opendir(dir.c_str())) {
