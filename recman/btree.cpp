@@ -1,7 +1,8 @@
 // B+tree operations. A change rewrites the leaf and then walks back up the remembered path,
 // making each parent writable (copy-on-write) to point at its new child and to take a
-// separator when the child split. A leaf that empties is removed from its parent; a root
-// branch left with one child gives way to that child. Nodes split by bytes; a split at the
+// separator when the child split. A leaf that empties is removed from its parent, one left
+// under a quarter full joins a neighbour when both fit; a root branch left with one child
+// gives way to that child. Nodes split by bytes; a split at the
 // right edge of the tree (ids and codes that only grow) leaves the left node full.
 #include "recman/btree.h"
 
@@ -106,6 +107,9 @@ size_t LiveBytes(const uint8_t* d) {
   for (int i = 0, n = Count(d); i < n; ++i) sum += CellSize(d, Cell(d, i));
   return sum;
 }
+
+// Bytes a node would need if laid out afresh: header, slots and cells.
+size_t UsedBytes(const uint8_t* d) { return kNodeSlots + 2 * size_t(Count(d)) + LiveBytes(d); }
 
 // Inserts a cell at position pos when it fits (compacting if need be). False when full.
 bool InsertCell(uint8_t* d, int pos, std::string_view cell) {
@@ -393,7 +397,10 @@ Status BTree::Erase(std::string_view key, bool* found) {
   if ((s = pager_->Writable(path[depth - 1].pgno, &p)) != kOk) return s;
   RemoveCell(p->data, pos);
   if (Count(p->data) > 0) {
-    s = Propagate(path, depth - 1, p->pgno, nullptr, 0);
+    bool merged = false;
+    if (depth >= 2 && UsedBytes(p->data) < kPageSize / 4 && (s = MergeLeaf(path, depth, p, &merged)) != kOk)
+      return s;
+    if (!merged) s = Propagate(path, depth - 1, p->pgno, nullptr, 0);
   } else {
     // Remove the emptied node from its parent, climbing while parents empty too.
     pager_->Free(p->pgno);
@@ -429,6 +436,39 @@ Status BTree::Erase(std::string_view key, bool* found) {
     *root_ = child;
   }
   return kOk;
+}
+
+// A leaf left under a quarter full joins a neighbour under the same parent when the two fit in
+// three quarters of a page, so scattered deletes do not leave the tree a trail of sparse
+// leaves. The joined leaf keeps the left one's place; the right one's page is freed and its
+// separator leaves the parent.
+Status BTree::MergeLeaf(Level* path, int depth, Page* leaf, bool* merged) {
+  *merged = false;
+  const Level& up = path[depth - 2];
+  Page* b;
+  Status s = pager_->Get(up.pgno, &b);
+  if (s != kOk) return s;
+  int j = up.idx, other = j < Count(b->data) ? j + 1 : j - 1;
+  if (other < 0) return kOk;  // an only child
+  uint32_t leafNo = leaf->pgno, otherNo = node::Child(b->data, other);
+  Page* sib;
+  if ((s = pager_->Get(otherNo, &sib)) != kOk) return s;
+  if (!node::IsLeaf(sib->data)) return kCorrupt;  // leaves all sit at one depth
+  if (UsedBytes(leaf->data) + UsedBytes(sib->data) - kNodeSlots > kPageSize * 3 / 4) return kOk;
+  int left = j < other ? j : other;
+  std::vector<std::string> cells = Cells(left == j ? leaf->data : sib->data);
+  std::vector<std::string> right = Cells(left == j ? sib->data : leaf->data);
+  cells.insert(cells.end(), right.begin(), right.end());
+  Page* joined;
+  if ((s = pager_->Writable(left == j ? leafNo : otherNo, &joined)) != kOk) return s;
+  Rebuild(joined->data, cells, 0, cells.size());
+  uint32_t joinedNo = joined->pgno;
+  pager_->Free(left == j ? otherNo : leafNo);
+  if ((s = pager_->Writable(up.pgno, &b)) != kOk) return s;
+  RemoveCell(b->data, left);  // the separator in front of the right leaf, with its pointer
+  SetChild(b->data, left, joinedNo);
+  *merged = true;
+  return Propagate(path, depth - 2, b->pgno, nullptr, 0);
 }
 
 }  // namespace rm

@@ -63,6 +63,7 @@ class BTree {
   Status Edge(uint32_t pgno, bool right, Level* path, int depth, int* outDepth);
   Status Step(Level* path, int depth, bool forward, Page** leaf);
   Status Propagate(Level* path, int depth, uint32_t newChild, std::string* sep, uint32_t right);
+  Status MergeLeaf(Level* path, int depth, Page* leaf, bool* merged);
 
   Pager* pager_;
   uint32_t* root_;
