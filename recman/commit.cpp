@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 #include "recman/crc32c.h"
 #include "recman/record_codec.h"
@@ -205,15 +204,12 @@ size_t LogRecordSpan(uint32_t version, size_t payload) {
   return version >= 2 ? (n + kLogAlign - 1) / kLogAlign * kLogAlign : n;
 }
 
-}  // namespace
-
-namespace {
-
 // Reads the log extent front to back through a window of a few hundred kilobytes, so that
 // replaying and searching it costs no more memory than that, however long the extent.
 class LogReader {
  public:
   LogReader(File* file, uint64_t base, uint64_t cap) : file_(file), base_(base), cap_(cap) {}
+  uint64_t cap() const { return cap_; }
   // Bytes [pos, pos + n) of the extent, or null (with *s kOk) when the extent or the file ends
   // first. Valid until the next call.
   const uint8_t* Bytes(uint64_t pos, size_t n, Status* s) {
@@ -242,24 +238,30 @@ class LogReader {
   std::vector<uint8_t> window_;
 };
 
+// The log record at byte `at` when it is of generation gen, its length fits the extent and its
+// CRC holds; null otherwise (or on a read failure, in *s).
+const uint8_t* IntactRecord(LogReader* log, uint64_t at, uint64_t gen, Status* s) {
+  const uint8_t* head = log->Bytes(at, kLogHeader, s);
+  if (!head || Get64(head + 8) != gen) return nullptr;
+  uint32_t len = Get32(head + 4);
+  if (len < 9 || len > log->cap() - at - kLogHeader) return nullptr;
+  const uint8_t* rec = log->Bytes(at, kLogHeader + len, s);
+  return rec && Crc32c(rec + 4, kLogHeader - 4 + len) == Get32(rec) ? rec : nullptr;
+}
+
 }  // namespace
 
 Status Store::ReplayLog(uint64_t maxRecords) {
   if (logPages_ == 0) return kOk;
-  const uint64_t cap = uint64_t(logPages_) * kPageSize;
-  LogReader log(file_.get(), uint64_t(logStart_) * kPageSize, cap);
+  LogReader log(file_.get(), uint64_t(logStart_) * kPageSize, uint64_t(logPages_) * kPageSize);
   Status s = kOk;
   uint64_t pos = 0, n = 0;
-  while (n < maxRecords) {
-    const uint8_t* head = log.Bytes(pos, kLogHeader, &s);
-    if (!head) break;
-    uint32_t len = Get32(head + 4);
-    if (len < 9 || len > cap - pos - kLogHeader || Get64(head + 8) != gen_ || Get64(head + 16) != n) break;
-    const uint8_t* rec = log.Bytes(pos, kLogHeader + len, &s);
-    if (!rec || Crc32c(rec + 4, kLogHeader - 4 + len) != Get32(rec)) break;
+  for (; n < maxRecords; ++n) {
+    const uint8_t* rec = IntactRecord(&log, pos, gen_, &s);
+    if (!rec || Get64(rec + 16) != n) break;
+    uint32_t len = Get32(rec + 4);
     if ((s = ApplyLogRecord(rec + kLogHeader, len)) != kOk) return s;
     pos += LogRecordSpan(logVersion_, len);
-    ++n;
   }
   if (s != kOk) return s;
   logBytes_ = pos;
@@ -273,36 +275,37 @@ Status Store::ReplayLog(uint64_t maxRecords) {
   for (uint64_t at = pos;; at += step) {
     const uint8_t* head = log.Bytes(at, kLogHeader, &s);
     if (!head) return s;
-    if (Get64(head + 8) != gen_ || Get64(head + 16) <= n) continue;
-    uint32_t len = Get32(head + 4);
-    if (len < 9 || len > cap - at - kLogHeader) continue;
-    const uint8_t* rec = log.Bytes(at, kLogHeader + len, &s);
+    if (Get64(head + 16) <= n) continue;
+    if (IntactRecord(&log, at, gen_, &s)) return kCorrupt;
     if (s != kOk) return s;
-    if (rec && Crc32c(rec + 4, kLogHeader - 4 + len) == Get32(rec)) return kCorrupt;
   }
+}
+
+std::string Store::LogPayload(uint8_t op, uint64_t id, const std::string& a, const std::string& b) {
+  std::string p(9, '\0');
+  p[0] = char(op);
+  Put64(reinterpret_cast<uint8_t*>(p.data()) + 1, id);
+  p.append(a);
+  p.append(b);
+  return p;
 }
 
 Status Store::ApplyLogRecord(const uint8_t* payload, size_t n) {
   uint8_t op = payload[0];
   uint64_t id = Get64(payload + 1);
-  if (logVersion_ < 2) {  // records of the first format: applied to the trees
-    if (op == kLogDelete) return n == 9 ? ApplyDelete(id) : kCorrupt;
-    if (op != kLogInsert && op != kLogUpdate) return kCorrupt;
-    std::string enc(reinterpret_cast<const char*>(payload + 9), n - 9), rec;
-    Status s = DecodeTo(enc, &rec);
-    if (s != kOk) return s;
-    const uint8_t* r = reinterpret_cast<const uint8_t*>(rec.data());
-    if (op == kLogInsert) return ApplyInsert(id, enc, r, rec.size());
-    return ApplyUpdate(id, enc, r, rec.size());
-  }
-  size_t old = op == kLogInsert ? 0 : EntriesBytes();
+  bool current = logVersion_ >= 2;  // records of the first format go straight into the trees
+  size_t old = current && op != kLogInsert ? EntriesBytes() : 0;
   if (n < 9 + old) return kCorrupt;
-  if (op == kLogDelete) return n == 9 + old ? OverlayDelete(id, payload + 9) : kCorrupt;
+  if (op == kLogDelete) {
+    if (n != 9 + old) return kCorrupt;
+    return current ? OverlayDelete(id, payload + 9) : ApplyDelete(id);
+  }
   if (op != kLogInsert && op != kLogUpdate) return kCorrupt;
   std::string enc(reinterpret_cast<const char*>(payload + 9 + old), n - 9 - old), rec;
   Status s = DecodeTo(enc, &rec);
   if (s != kOk) return s;
   const uint8_t* r = reinterpret_cast<const uint8_t*>(rec.data());
+  if (!current) return op == kLogInsert ? ApplyInsert(id, enc, r, rec.size()) : ApplyUpdate(id, enc, r, rec.size());
   if (op == kLogInsert) OverlayInsert(id, enc, r);
   else OverlayUpdate(id, enc, r, payload + 9);
   return kOk;

@@ -23,16 +23,6 @@ std::string IdKey(uint64_t id) {
 constexpr char kValueInline = 0;
 constexpr char kValueOverflow = 1;
 
-// A log payload: op, id, then the parts given.
-std::string LogPayload(uint8_t op, uint64_t id, const std::string& a, const std::string& b = {}) {
-  std::string p(9, '\0');
-  p[0] = char(op);
-  Put64(reinterpret_cast<uint8_t*>(p.data()) + 1, id);
-  p.append(a);
-  p.append(b);
-  return p;
-}
-
 }  // namespace
 
 void Store::KeyEntry(int k, const uint8_t* rec, uint64_t id, std::string* entry) const {
@@ -74,13 +64,16 @@ Status Store::FindKey(int k, Seek mode, const std::string& target, std::string* 
     if (it == over.end() || it->second) break;
     bool stepped;
     s = KeyTree(k).StepInLeaf(&pos, tree, forward, &tree, &stepped);
-    if (s == kOk && !stepped) s = KeyTree(k).Find(forward ? Seek::kGreater : Seek::kLess, tree, &tree, nullptr, &inTree, &pos);
+    if (s == kOk && !stepped)
+      s = KeyTree(k).Find(forward ? Seek::kGreater : Seek::kLess, tree, &tree, nullptr, &inTree, &pos);
   }
   if (s != kOk) return s;
 
   const std::string* added = nullptr;
   if (forward) {
-    auto it = mode == Seek::kFirst ? over.begin() : mode == Seek::kGreater ? over.upper_bound(target) : over.lower_bound(target);
+    auto it = mode == Seek::kFirst     ? over.begin()
+              : mode == Seek::kGreater ? over.upper_bound(target)
+                                       : over.lower_bound(target);
     while (it != over.end() && !it->second) ++it;
     if (it != over.end()) added = &it->first;
   } else {
@@ -431,8 +424,9 @@ Status Store::Delete(uint64_t id) {
   std::string old;
   if (batch_) {
     s = ApplyDelete(id);
-  } else if ((s = CurrentEntries(id, &old)) == kOk && (s = OverlayDelete(id, reinterpret_cast<const uint8_t*>(old.data()))) == kOk) {
-    s = Commit(LogPayload(kLogDelete, id, old));
+  } else if ((s = CurrentEntries(id, &old)) == kOk) {
+    s = OverlayDelete(id, reinterpret_cast<const uint8_t*>(old.data()));
+    if (s == kOk) s = Commit(LogPayload(kLogDelete, id, old));
   }
   if (s != kOk) Rollback();
   return s;

@@ -93,6 +93,8 @@ class Store {
   Status FindLaterLogRecord(uint64_t from, uint64_t seq, bool* found);
   Status ApplyLogRecord(const uint8_t* payload, size_t n);
   Status Commit(const std::string& payload);
+  // A log record's payload: op, id, then the parts given (old key entries, encoding).
+  static std::string LogPayload(uint8_t op, uint64_t id, const std::string& a, const std::string& b = {});
   Status AppendLog(const std::string& payload);
   Status Checkpoint(bool final);
   void Rollback();
