@@ -7,7 +7,7 @@
 
 using app::SongRecord;
 
-extern int songHandle;             // record-manager handle in mode 1; 0 when not open
-extern SongRecord currentRecord;   // the song shown in the main window
-extern int keyPath;                // browse order: key 1 artist, 2 title, 3 album, 4 ISRC
-extern HWND mainWindow;            // valid while the main window runs
+extern int songHandle;            // record-manager handle in mode 1; 0 when not open
+extern SongRecord currentRecord;  // the song shown in the main window
+extern int keyPath;               // browse order: key 1 artist, 2 title, 3 album, 4 ISRC
+extern HWND mainWindow;           // valid while the main window runs

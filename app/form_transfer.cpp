@@ -122,8 +122,8 @@ bool SaveIfChanged(HWND owner) {
   if (!winui::AskYesNo(owner, "Changes To Record Made\r\rSave Changes?", "Save Changes")) {
     return true;
   }
-  int status = rm::Op(rm::kUpdate, songHandle, currentRecord.bytes, app::kSongRecordSize,
-                      nullptr, 0, 0);
+  int status =
+      rm::Op(rm::kUpdate, songHandle, currentRecord.bytes, app::kSongRecordSize, nullptr, 0, 0);
   if (status == 0) return true;
   // Not stored: say so, and keep the edits in the form. currentRecord goes back to what the
   // song file holds, so the next attempt sees the edits again and asks again.

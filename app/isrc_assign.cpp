@@ -36,8 +36,8 @@ std::optional<std::string> NextCodeOnFile(HWND window, const LabelSettings& sett
     // The key order is the record manager's collation: letters folded to upper case and
     // accents to the base letter.
     app::RecordManagerIsrcWalk walk(
-        [handle](int32_t op, void* record, int32_t recordLength, const void* key,
-                 int32_t keyLength, int32_t keyNumber) {
+        [handle](int32_t op, void* record, int32_t recordLength, const void* key, int32_t keyLength,
+                 int32_t keyNumber) {
           return rm::Op(op, handle, record, recordLength, key, keyLength, keyNumber);
         },
         rm::FoldByte);

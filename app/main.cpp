@@ -1,8 +1,8 @@
 // Program entry of VORLAN.EXE: the single-instance lock, the splash, the song file, the common
 // controls and the main window, then everything released in reverse. The command line is
 // ignored and the exit code is always 0.
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include "app/app_state.h"
 #include "app/lock_file.h"
@@ -23,8 +23,8 @@ void PrepareCommonControls() {
   using Init = void(WINAPI*)();
   if (auto initEx = reinterpret_cast<InitEx>(
           reinterpret_cast<void*>(GetProcAddress(comctl, "InitCommonControlsEx")))) {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_DATE_CLASSES |
-                                             ICC_INTERNET_CLASSES};
+    INITCOMMONCONTROLSEX icc{sizeof icc,
+                             ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_INTERNET_CLASSES};
     initEx(&icc);
   } else if (auto init = reinterpret_cast<Init>(
                  reinterpret_cast<void*>(GetProcAddress(comctl, "InitCommonControls")))) {

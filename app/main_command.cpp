@@ -28,20 +28,18 @@ HWND rememberedFocus = nullptr;
 COLORREF LabelColour(int id) {
   switch (id) {
     case kIdPrevIsrcLabel:
-    case kIdNotice:
-      return RGB(128, 0, 0);
-    default:
-      return RGB(0, 0, 255);
+    case kIdNotice: return RGB(128, 0, 0);
+    default: return RGB(0, 0, 255);
   }
 }
 
 bool IsColouredLabel(int id) {
   static const int kLabels[] = {
-      kIdArtistLabel,     kIdTitleLabel,     kIdAlbumLabel,       kIdLabelLabel,
-      kIdProducerLabel,   kIdEngineerLabel,  kIdMusicLabel,       kIdLyricsLabel,
-      kIdPublisherLabel,  kIdCopyrightLabel, kIdSongLengthLabel,  kIdRecordDateLabel,
-      kIdStudioLabel,     kIdReleased,       kIdDistributorLabel, kIdIsrcLabel,
-      kIdPrevIsrcLabel,   kIdRevisionLabel,  kIdNotesLabel,       kIdNotice};
+      kIdArtistLabel,    kIdTitleLabel,     kIdAlbumLabel,       kIdLabelLabel,
+      kIdProducerLabel,  kIdEngineerLabel,  kIdMusicLabel,       kIdLyricsLabel,
+      kIdPublisherLabel, kIdCopyrightLabel, kIdSongLengthLabel,  kIdRecordDateLabel,
+      kIdStudioLabel,    kIdReleased,       kIdDistributorLabel, kIdIsrcLabel,
+      kIdPrevIsrcLabel,  kIdRevisionLabel,  kIdNotesLabel,       kIdNotice};
   for (int label : kLabels) {
     if (label == id) return true;
   }
@@ -81,9 +79,7 @@ void OnCommand(HWND window, int id) {
                    IsDlgButtonChecked(window, kIdReleased) == BST_CHECKED);
       break;
     case kIdWebLink:
-    case kCmdWebSite:
-      OpenWebSite(window);
-      break;
+    case kCmdWebSite: OpenWebSite(window); break;
     case kIdOrderArtist:
     case kIdOrderSong:
     case kIdOrderAlbum:
@@ -92,52 +88,24 @@ void OnCommand(HWND window, int id) {
       rm::SetKeyPath(songHandle, keyPath);
       break;
     case kIdNext:
-    case kCmdUpOne:
-      MoveRecord(window, true);
-      break;
+    case kCmdUpOne: MoveRecord(window, true); break;
     case kIdPrev:
-    case kCmdBackOne:
-      MoveRecord(window, false);
-      break;
-    case kCmdFirst:
-      MoveToEnd(window, true);
-      break;
-    case kCmdLast:
-      MoveToEnd(window, false);
-      break;
+    case kCmdBackOne: MoveRecord(window, false); break;
+    case kCmdFirst: MoveToEnd(window, true); break;
+    case kCmdLast: MoveToEnd(window, false); break;
     case kCmdExit:
       if (SaveIfChanged(window)) winui::EndModal(window, 0);
       break;
-    case kCmdNewRecord:
-      NewRecord(window);
-      break;
-    case kCmdDelRecord:
-      DeleteRecord(window);
-      break;
-    case kIdAssign:
-      AssignIsrcCode(window);
-      break;
-    case kCmdSetup:
-      ShowSetupDialog(window);
-      break;
-    case kCmdFindArtist:
-      FindByKey(window, 1);
-      break;
-    case kCmdFindSong:
-      FindByKey(window, 2);
-      break;
-    case kCmdFindAlbum:
-      FindByKey(window, 3);
-      break;
-    case kCmdFindIsrc:
-      FindByKey(window, 4);
-      break;
-    case kCmdAboutProgram:
-      ShowSplash(window, true);
-      break;
-    case kCmdAboutDatabase:
-      ShowDatabaseInfo(window, songHandle, SongFilePath());
-      break;
+    case kCmdNewRecord: NewRecord(window); break;
+    case kCmdDelRecord: DeleteRecord(window); break;
+    case kIdAssign: AssignIsrcCode(window); break;
+    case kCmdSetup: ShowSetupDialog(window); break;
+    case kCmdFindArtist: FindByKey(window, 1); break;
+    case kCmdFindSong: FindByKey(window, 2); break;
+    case kCmdFindAlbum: FindByKey(window, 3); break;
+    case kCmdFindIsrc: FindByKey(window, 4); break;
+    case kCmdAboutProgram: ShowSplash(window, true); break;
+    case kCmdAboutDatabase: ShowDatabaseInfo(window, songHandle, SongFilePath()); break;
     case IDCANCEL:  // Esc: leave at once, without asking about edits
       winui::EndModal(window, 0);
       break;
@@ -146,8 +114,7 @@ void OnCommand(HWND window, int id) {
     case kCmdPrint:
     case kCmdBackupRestore:  // BackupRestore() runs once the companion library is linked
     case kCmdCsvEditor:
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -155,12 +122,8 @@ void OnCommand(HWND window, int id) {
 
 INT_PTR CALLBACK MainCommand(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_INITDIALOG:
-      InitMainWindow(window);
-      return TRUE;
-    case WM_ACTIVATE:
-      OnActivate(window, wParam);
-      return FALSE;
+    case WM_INITDIALOG: InitMainWindow(window); return TRUE;
+    case WM_ACTIVATE: OnActivate(window, wParam); return FALSE;
     case WM_CTLCOLORSTATIC:
       return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_SYSCOMMAND:

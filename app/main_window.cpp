@@ -25,10 +25,11 @@ HWND mainWindow = nullptr;
 namespace {
 
 // The data fields shown in the 10-point font; labels and option buttons keep the dialog font.
-const int kLargeFontIds[] = {kIdArtist,   kIdTitle,      kIdAlbum,      kIdLabel,    kIdProducer,
-                             kIdEngineer, kIdMusic,      kIdLyrics,     kIdPublisher, kIdCopyright,
-                             kIdSongLength, kIdRecordDate, kIdStudio,   kIdReleased, kIdReleaseDate,
-                             kIdDistributor, kIdIsrc,    kIdPrevIsrc,   kIdRevision};
+const int kLargeFontIds[] = {kIdArtist,    kIdTitle,     kIdAlbum,       kIdLabel,
+                             kIdProducer,  kIdEngineer,  kIdMusic,       kIdLyrics,
+                             kIdPublisher, kIdCopyright, kIdSongLength,  kIdRecordDate,
+                             kIdStudio,    kIdReleased,  kIdReleaseDate, kIdDistributor,
+                             kIdIsrc,      kIdPrevIsrc,  kIdRevision};
 
 HFONT formFont = nullptr;
 HFONT linkFont = nullptr;
@@ -60,13 +61,14 @@ void ShowFirstSong(HWND window) {
   int status;
   if (rm::Count(songHandle) == 0) {
     app::MakeEmptyRecord(currentRecord, TodayText());
-    status = rm::Op(rm::kInsert, songHandle, currentRecord.bytes, app::kSongRecordSize, nullptr, 0, 0);
+    status =
+        rm::Op(rm::kInsert, songHandle, currentRecord.bytes, app::kSongRecordSize, nullptr, 0, 0);
   } else {
-    status = rm::Op(rm::kGetFirst, songHandle, currentRecord.bytes, app::kSongRecordSize, nullptr, 0, 1);
+    status =
+        rm::Op(rm::kGetFirst, songHandle, currentRecord.bytes, app::kSongRecordSize, nullptr, 0, 1);
   }
   if (status != 0) {
-    winui::ErrorBox(nullptr, "Error (" + std::to_string(status) + ") Getting Song Data!",
-                    "ERROR!");
+    winui::ErrorBox(nullptr, "Error (" + std::to_string(status) + ") Getting Song Data!", "ERROR!");
   } else {
     RecordToForm(window, currentRecord);
   }

@@ -7,7 +7,8 @@
 #include "app/main_window_ids.h"
 #include "controls/round_button.h"
 
-const char kProductNotice[] = "Vorlan - Song Catalogue && ISRC - Vorlan Software";  // && shows one &
+const char kProductNotice[] =
+    "Vorlan - Song Catalogue && ISRC - Vorlan Software";  // && shows one &
 const char kWebAddress[] = "www.vorlan.example";
 
 namespace {
@@ -56,8 +57,8 @@ const ControlSpec kControls[] = {
     {"STATIC", "Copyright", kIdCopyrightLabel, 215, 130, 70, 10, kLabel, 0},
     {"EDIT", "", kIdCopyright, 215, 140, 190, 15, kEdit, 0},
     {"STATIC", "Song Length:", kIdSongLengthLabel, 15, 160, 70, 10, kLabel, 0},
-    {DATETIMEPICK_CLASSA, "", kIdSongLength, 15, 170, 85, 15,
-     kChild | WS_TABSTOP | DTS_TIMEFORMAT, WS_EX_CLIENTEDGE},
+    {DATETIMEPICK_CLASSA, "", kIdSongLength, 15, 170, 85, 15, kChild | WS_TABSTOP | DTS_TIMEFORMAT,
+     WS_EX_CLIENTEDGE},
     {"STATIC", "Record Date:", kIdRecordDateLabel, 110, 160, 50, 10, kLabel, 0},
     {DATETIMEPICK_CLASSA, "", kIdRecordDate, 110, 170, 95, 15,
      kChild | WS_TABSTOP | DTS_SHORTDATEFORMAT, WS_EX_CLIENTEDGE},
@@ -151,11 +152,10 @@ HACCEL BuildMainAccelerators() {
   constexpr BYTE kCtrl = FVIRTKEY | FNOINVERT | FCONTROL;
   constexpr BYTE kShiftAlt = FVIRTKEY | FNOINVERT | FSHIFT | FALT;
   ACCEL keys[] = {
-      {kCtrl, 'S', kCmdSave},          {kCtrl, 'E', kCmdExport},
-      {kCtrl, 'X', kCmdExit},          {kCtrl, 'F', kCmdFind},
-      {kCtrl, 'N', kCmdUpOne},         {kCtrl, 'P', kCmdBackOne},
-      {kCtrl, '1', kCmdFirst},         {kCtrl, 'L', kCmdLast},
-      {kShiftAlt, 'D', kCmdDelRecord}, {kShiftAlt, 'N', kCmdNewRecord},
+      {kCtrl, 'S', kCmdSave},          {kCtrl, 'E', kCmdExport}, {kCtrl, 'X', kCmdExit},
+      {kCtrl, 'F', kCmdFind},          {kCtrl, 'N', kCmdUpOne},  {kCtrl, 'P', kCmdBackOne},
+      {kCtrl, '1', kCmdFirst},         {kCtrl, 'L', kCmdLast},   {kShiftAlt, 'D', kCmdDelRecord},
+      {kShiftAlt, 'N', kCmdNewRecord},
   };
   return CreateAcceleratorTableA(keys, sizeof keys / sizeof keys[0]);
 }

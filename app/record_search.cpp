@@ -85,9 +85,7 @@ void OnCommand(HWND dialog, int id) {
       SetFocus(GetDlgItem(dialog, kIdSearchText));
       break;
     case kIdClosest:
-    case kIdExact:
-      SetFocus(GetDlgItem(dialog, kIdSearchText));
-      break;
+    case kIdExact: SetFocus(GetDlgItem(dialog, kIdSearchText)); break;
   }
 }
 
@@ -96,9 +94,7 @@ INT_PTR CALLBACK SearchDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_INITDIALOG:
       OnInitDialog(dialog, reinterpret_cast<SearchData*>(lParam));
       return FALSE;  // the focus is set
-    case WM_ACTIVATE:
-      OnActivate(dialog, wParam);
-      return FALSE;
+    case WM_ACTIVATE: OnActivate(dialog, wParam); return FALSE;
     case WM_COMMAND:
       if (HIWORD(wParam) == 0 || HIWORD(wParam) == 1) OnCommand(dialog, LOWORD(wParam));
       return TRUE;
@@ -114,8 +110,8 @@ INT_PTR CALLBACK SearchDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
 
 winui::DialogTemplate BuildSearchTemplate() {
   constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-  winui::DialogTemplate t("Record Search", WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER, 0,
-                          0, 0, 194, 77);
+  winui::DialogTemplate t("Record Search", WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER, 0, 0,
+                          0, 194, 77);
   t.AddControl("BUTTON", "", kIdSearchFrame, 10, 5, 175, 40, kChild | BS_GROUPBOX);
   t.AddControl("EDIT", "", kIdSearchText, 20, 20, 150, 15, kChild | WS_TABSTOP | ES_AUTOHSCROLL,
                WS_EX_CLIENTEDGE);

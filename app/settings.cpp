@@ -19,8 +19,8 @@ constexpr DWORD kCodeBuffer = 4;
 std::string ReadKey(const std::string& file, const char* key, const char* fallback,
                     DWORD bufferSize) {
   std::string value(bufferSize, '\0');
-  DWORD n = GetPrivateProfileStringA(kSection, key, fallback, value.data(), bufferSize,
-                                     file.c_str());
+  DWORD n =
+      GetPrivateProfileStringA(kSection, key, fallback, value.data(), bufferSize, file.c_str());
   value.resize(n);
   return value;
 }

@@ -134,18 +134,13 @@ INT_PTR OnCtlColorStatic(HDC dc, HWND control) {
   switch (GetDlgCtrlID(control)) {
     case kIdCountryLabel:
     case kIdCodeLabel:
-    case kIdNameLabel:
-      SetTextColor(dc, kBlue);
-      break;
-    case kIdSampleLabel:
-      SetTextColor(dc, kDarkRed);
-      break;
+    case kIdNameLabel: SetTextColor(dc, kBlue); break;
+    case kIdSampleLabel: SetTextColor(dc, kDarkRed); break;
     case kIdSample:
       SetTextColor(dc, kBlue);
       SetBkColor(dc, RGB(255, 255, 255));
       return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
-    default:
-      return FALSE;
+    default: return FALSE;
   }
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
   return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
@@ -153,12 +148,8 @@ INT_PTR OnCtlColorStatic(HDC dc, HWND control) {
 
 INT_PTR CALLBACK SetupDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_INITDIALOG:
-      OnInitDialog(dialog, reinterpret_cast<SetupData*>(lParam));
-      return TRUE;
-    case WM_COMMAND:
-      OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
-      return TRUE;
+    case WM_INITDIALOG: OnInitDialog(dialog, reinterpret_cast<SetupData*>(lParam)); return TRUE;
+    case WM_COMMAND: OnCommand(dialog, LOWORD(wParam), HIWORD(wParam)); return TRUE;
     case WM_CTLCOLORSTATIC:
       return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
   }
@@ -168,8 +159,8 @@ INT_PTR CALLBACK SetupDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPara
 winui::DialogTemplate BuildSetupTemplate() {
   constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
   constexpr DWORD kLabel = kChild | SS_LEFT;
-  winui::DialogTemplate t("Vorlan Setup", WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER,
-                          0, 0, 0, 302, 155);
+  winui::DialogTemplate t("Vorlan Setup", WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER, 0, 0,
+                          0, 302, 155);
   t.AddControl("STATIC", "Country:", kIdCountryLabel, 15, 15, 230, 10, kLabel);
   t.AddControl("COMBOBOX", "", kIdCountry, 15, 25, 265, 100,
                kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT);
@@ -204,8 +195,8 @@ void ShowSetupDialog(HWND owner) {
   data.countries = LoadCountryList();
   data.font = CreateBoxFont();
   RegisterRoundButtonClass(GetModuleHandleA(nullptr));
-  INT_PTR result = winui::RunModal(BuildSetupTemplate(), owner, SetupDlgProc,
-                                   reinterpret_cast<LPARAM>(&data));
+  INT_PTR result =
+      winui::RunModal(BuildSetupTemplate(), owner, SetupDlgProc, reinterpret_cast<LPARAM>(&data));
   DeleteObject(data.font);
   if (result == IDOK && !WriteLabelSettings(data.values)) {
     winui::ErrorBox(owner, "The settings could not be written to VORLAN.INI, they were not saved!",

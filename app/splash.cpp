@@ -21,8 +21,8 @@ constexpr COLORREF kVersionColour = RGB(0, 0, 255);
 UINT_PTR splashTimer = 0;
 
 // Creates a child control at a position given in dialog units, in the dialog's font.
-HWND AddControl(HWND dialog, const char* className, const char* text, int id, int x, int y,
-                int cx, int cy, DWORD style, DWORD exStyle) {
+HWND AddControl(HWND dialog, const char* className, const char* text, int id, int x, int y, int cx,
+                int cy, DWORD style, DWORD exStyle) {
   RECT r = {x, y, x + cx, y + cy};
   MapDialogRect(dialog, &r);
   HWND control = CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, r.left,
@@ -41,8 +41,7 @@ void OnInitDialog(HWND dialog, bool asAbout) {
   RECT client;
   GetClientRect(dialog, &client);
   CreateWindowExA(0, "STATIC", "SPL", WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, client.right,
-                  client.bottom, dialog,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPictureId)),
+                  client.bottom, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPictureId)),
                   GetModuleHandleA(nullptr), nullptr);
   CentreOnScreen(dialog);
 
@@ -63,21 +62,15 @@ void OnInitDialog(HWND dialog, bool asAbout) {
 // Refuses minimising silently and closing (Alt+F4) with the exclamation beep.
 bool OnSysCommand(WPARAM command) {
   switch (command & 0xFFF0) {
-    case SC_MINIMIZE:
-      return true;
-    case SC_CLOSE:
-      MessageBeep(MB_ICONEXCLAMATION);
-      return true;
-    default:
-      return false;
+    case SC_MINIMIZE: return true;
+    case SC_CLOSE: MessageBeep(MB_ICONEXCLAMATION); return true;
+    default: return false;
   }
 }
 
 INT_PTR CALLBACK SplashDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_INITDIALOG:
-      OnInitDialog(dialog, lParam != 0);
-      return TRUE;
+    case WM_INITDIALOG: OnInitDialog(dialog, lParam != 0); return TRUE;
     case WM_CTLCOLORSTATIC:
       if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) != kVersionId) return FALSE;
       SetTextColor(reinterpret_cast<HDC>(wParam), kVersionColour);

@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
           return rm.Op(op, reader, rec, len, key, keyLen, keyNo);
         },
         rm::FoldByte);
-    const auto latest = seeking ? app::FindLatestCode(walk, kLabel)
-                                : app::FindLatestCodeByWalk(walk, kLabel);
+    const auto latest =
+        seeking ? app::FindLatestCode(walk, kLabel) : app::FindLatestCodeByWalk(walk, kLabel);
     *code = app::ComposeNextIsrc("us United States", kLabel, kToday, latest).code;
     rm.Close(reader);
   };

@@ -27,7 +27,7 @@ class Engine {
   virtual bool GetEqual(int key, const std::string& value, uint8_t* out) = 0;
   virtual uint64_t Scan(int key, uint8_t* out) = 0;  // records visited in key order
   virtual bool Position(int key, const std::string& value, uint8_t* out) = 0;  // first at or above
-  virtual bool Step(bool next, uint8_t* out) = 0;   // from the last record read, in its key
+  virtual bool Step(bool next, uint8_t* out) = 0;  // from the last record read, in its key
   virtual bool UpdateByKey4(const std::string& isrc, const uint8_t* rec) = 0;
   virtual bool DeleteByKey4(const std::string& isrc) = 0;
   virtual uint64_t Syncs() { return uint64_t(-1); }  // -1: not counted

@@ -6,9 +6,9 @@
 #ifdef BENCH_HAVE_LMDB
 #include <lmdb.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "bench/catalogue_gen.h"
 #include "recman/collation.h"
@@ -20,7 +20,8 @@ const int kOffs[] = {0, 0, 40, 80, 120}, kLens[] = {0, 40, 40, 40, 12};
 
 std::string Entry(int key, const uint8_t* value, size_t n, uint64_t id) {
   std::string e(size_t(kLens[key]) + 8, ' ');
-  rm::FoldKey(value, n < size_t(kLens[key]) ? n : size_t(kLens[key]), reinterpret_cast<uint8_t*>(e.data()));
+  rm::FoldKey(value, n < size_t(kLens[key]) ? n : size_t(kLens[key]),
+              reinterpret_cast<uint8_t*>(e.data()));
   for (int i = 7; i >= 0; --i, id >>= 8) e[size_t(kLens[key]) + size_t(i)] = char(id & 0xFF);
   return e;
 }
@@ -46,11 +47,13 @@ class LmdbEngine : public Engine {
     mdb_env_create(&env_);
     mdb_env_set_maxdbs(env_, 8);
     mdb_env_set_mapsize(env_, size_t(64) << 30);
-    if (int rc = mdb_env_open(env_, path.c_str(), MDB_NOSUBDIR, 0644)) std::fprintf(stderr, "LMDB: %s\n", mdb_strerror(rc));
+    if (int rc = mdb_env_open(env_, path.c_str(), MDB_NOSUBDIR, 0644))
+      std::fprintf(stderr, "LMDB: %s\n", mdb_strerror(rc));
     MDB_txn* t;
     mdb_txn_begin(env_, nullptr, 0, &t);
     mdb_dbi_open(t, "recs", MDB_CREATE, &dbi_[0]);
-    for (int k = 1; k <= 4; ++k) mdb_dbi_open(t, (std::string("key") + char('0' + k)).c_str(), MDB_CREATE, &dbi_[k]);
+    for (int k = 1; k <= 4; ++k)
+      mdb_dbi_open(t, (std::string("key") + char('0' + k)).c_str(), MDB_CREATE, &dbi_[k]);
     mdb_txn_commit(t);
     MDB_stat st;
     mdb_txn_begin(env_, nullptr, MDB_RDONLY, &t);
@@ -95,7 +98,8 @@ class LmdbEngine : public Engine {
   bool First(int key, uint8_t* out) override { return Seek(key, "", MDB_FIRST, out); }
   bool GetEqual(int key, const std::string& v, uint8_t* out) override {
     std::string t = Entry(key, reinterpret_cast<const uint8_t*>(v.data()), v.size(), 0);
-    return Seek(key, t, MDB_SET_RANGE, out) && last_.compare(0, size_t(kLens[key]), t, 0, size_t(kLens[key])) == 0;
+    return Seek(key, t, MDB_SET_RANGE, out) &&
+           last_.compare(0, size_t(kLens[key]), t, 0, size_t(kLens[key])) == 0;
   }
   uint64_t Scan(int key, uint8_t* out) override {
     MDB_txn* t;
@@ -104,7 +108,8 @@ class LmdbEngine : public Engine {
     mdb_cursor_open(t, dbi_[key], &c);
     MDB_val k, v;
     uint64_t n = 0;
-    for (int rc = mdb_cursor_get(c, &k, &v, MDB_FIRST); rc == 0; rc = mdb_cursor_get(c, &k, &v, MDB_NEXT)) {
+    for (int rc = mdb_cursor_get(c, &k, &v, MDB_FIRST); rc == 0;
+         rc = mdb_cursor_get(c, &k, &v, MDB_NEXT)) {
       std::string idk = Entry(4, nullptr, 0, IdOf(k)).substr(12);
       MDB_val rk = Val(idk), rv;
       if (mdb_get(t, dbi_[0], &rk, &rv) == 0) std::memcpy(out, rv.mv_data, kSongSize);
@@ -115,10 +120,15 @@ class LmdbEngine : public Engine {
     return n;
   }
   bool Position(int key, const std::string& v, uint8_t* out) override {
-    return Seek(key, Entry(key, reinterpret_cast<const uint8_t*>(v.data()), v.size(), 0), MDB_SET_RANGE, out);
+    return Seek(key, Entry(key, reinterpret_cast<const uint8_t*>(v.data()), v.size(), 0),
+                MDB_SET_RANGE, out);
   }
-  bool Step(bool next, uint8_t* out) override { return Seek(lastKey_, last_, next ? MDB_NEXT : MDB_PREV, out); }
-  bool UpdateByKey4(const std::string& isrc, const uint8_t* rec) override { return Change(isrc, rec); }
+  bool Step(bool next, uint8_t* out) override {
+    return Seek(lastKey_, last_, next ? MDB_NEXT : MDB_PREV, out);
+  }
+  bool UpdateByKey4(const std::string& isrc, const uint8_t* rec) override {
+    return Change(isrc, rec);
+  }
   bool DeleteByKey4(const std::string& isrc) override { return Change(isrc, nullptr); }
 
  private:
@@ -140,12 +150,16 @@ class LmdbEngine : public Engine {
     mdb_cursor_open(t, dbi_[key], &c);
     MDB_val k = Val(target), v;
     int rc;
-    if (op == MDB_FIRST) rc = mdb_cursor_get(c, &k, &v, MDB_FIRST);
-    else if (op == MDB_SET_RANGE) rc = mdb_cursor_get(c, &k, &v, MDB_SET_RANGE);
+    if (op == MDB_FIRST)
+      rc = mdb_cursor_get(c, &k, &v, MDB_FIRST);
+    else if (op == MDB_SET_RANGE)
+      rc = mdb_cursor_get(c, &k, &v, MDB_SET_RANGE);
     else {
       rc = mdb_cursor_get(c, &k, &v, MDB_SET_RANGE);
-      if (op == MDB_NEXT && rc == 0) rc = mdb_cursor_get(c, &k, &v, MDB_NEXT);
-      else if (op == MDB_PREV) rc = mdb_cursor_get(c, &k, &v, rc == 0 ? MDB_PREV : MDB_LAST);
+      if (op == MDB_NEXT && rc == 0)
+        rc = mdb_cursor_get(c, &k, &v, MDB_NEXT);
+      else if (op == MDB_PREV)
+        rc = mdb_cursor_get(c, &k, &v, rc == 0 ? MDB_PREV : MDB_LAST);
     }
     bool ok = rc == 0;
     if (ok) {
@@ -166,7 +180,8 @@ class LmdbEngine : public Engine {
     mdb_cursor_open(t, dbi_[4], &c);
     std::string target = Entry(4, reinterpret_cast<const uint8_t*>(isrc.data()), isrc.size(), 0);
     MDB_val k = Val(target), v;
-    bool ok = mdb_cursor_get(c, &k, &v, MDB_SET_RANGE) == 0 && std::memcmp(k.mv_data, target.data(), 12) == 0;
+    bool ok = mdb_cursor_get(c, &k, &v, MDB_SET_RANGE) == 0 &&
+              std::memcmp(k.mv_data, target.data(), 12) == 0;
     mdb_cursor_close(c);
     if (ok) {
       uint64_t id = IdOf(k);

@@ -1,6 +1,6 @@
 // RECMAN in the benchmark, through the engine API with a file layer that counts syncs.
-#include <cstdio>
 #include <sys/stat.h>
+#include <cstdio>
 
 #include "bench/bench_engines.h"
 #include "bench/catalogue_gen.h"
@@ -14,8 +14,12 @@ class CountingFs : public rm::FileSystem {
   class CountingFile : public rm::File {
    public:
     CountingFile(std::unique_ptr<rm::File> f, uint64_t* syncs) : f_(std::move(f)), syncs_(syncs) {}
-    rm::Status ReadAt(uint64_t o, void* b, size_t n, size_t* g) override { return f_->ReadAt(o, b, n, g); }
-    rm::Status WriteAt(uint64_t o, const void* b, size_t n) override { return f_->WriteAt(o, b, n); }
+    rm::Status ReadAt(uint64_t o, void* b, size_t n, size_t* g) override {
+      return f_->ReadAt(o, b, n, g);
+    }
+    rm::Status WriteAt(uint64_t o, const void* b, size_t n) override {
+      return f_->WriteAt(o, b, n);
+    }
     rm::Status Sync() override {
       ++*syncs_;
       return f_->Sync();
@@ -27,13 +31,16 @@ class CountingFs : public rm::FileSystem {
     std::unique_ptr<rm::File> f_;
     uint64_t* syncs_;
   };
-  rm::Status Open(const std::string& path, rm::OpenHow how, std::unique_ptr<rm::File>* out) override {
+  rm::Status Open(const std::string& path, rm::OpenHow how,
+                  std::unique_ptr<rm::File>* out) override {
     std::unique_ptr<rm::File> f;
     rm::Status s = rm::DefaultFileSystem()->Open(path, how, &f);
     if (s == rm::kOk) out->reset(new CountingFile(std::move(f), &syncs));
     return s;
   }
-  std::string CanonicalName(const std::string& path) override { return rm::DefaultFileSystem()->CanonicalName(path); }
+  std::string CanonicalName(const std::string& path) override {
+    return rm::DefaultFileSystem()->CanonicalName(path);
+  }
   uint64_t syncs = 0;
 };
 
@@ -72,7 +79,9 @@ class RecmanEngine : public Engine {
   bool Position(int key, const std::string& v, uint8_t* out) override {
     return Read(rm::kGetGreaterOrEqual, key, v.data(), int32_t(v.size()), out);
   }
-  bool Step(bool next, uint8_t* out) override { return Read(next ? rm::kGetNext : rm::kGetPrev, 0, nullptr, 0, out); }
+  bool Step(bool next, uint8_t* out) override {
+    return Read(next ? rm::kGetNext : rm::kGetPrev, 0, nullptr, 0, out);
+  }
   bool UpdateByKey4(const std::string& isrc, const uint8_t* rec) override {
     uint8_t buf[kSongSize];
     if (!GetEqual(4, isrc, buf)) return false;
@@ -93,7 +102,8 @@ class RecmanEngine : public Engine {
  private:
   bool Read(int op, int key, const void* v, int32_t len, uint8_t* out) {
     rm::Status s = m_.Op(op, h_, out, kSongSize, v, len, key);
-    if (s != rm::kOk && s != rm::kEndOfFile && s != rm::kKeyNotFound) std::fprintf(stderr, "RECMAN: op %d status %d\n", op, s);
+    if (s != rm::kOk && s != rm::kEndOfFile && s != rm::kKeyNotFound)
+      std::fprintf(stderr, "RECMAN: op %d status %d\n", op, s);
     return s == rm::kOk;
   }
   static void Check(rm::Status s, const char* what) {
@@ -113,12 +123,16 @@ std::vector<std::unique_ptr<Engine>> MakeEngines(const std::string& names) {
   auto want = [&](const char* n) { return names.find(n) != std::string::npos; };
   if (want("recman")) out.push_back(MakeRecman());
   if (want("sqlite")) {
-    if (auto e = MakeSqlite()) out.push_back(std::move(e));
-    else std::fprintf(stderr, "SQLite not built in: skipped\n");
+    if (auto e = MakeSqlite())
+      out.push_back(std::move(e));
+    else
+      std::fprintf(stderr, "SQLite not built in: skipped\n");
   }
   if (want("lmdb")) {
-    if (auto e = MakeLmdb()) out.push_back(std::move(e));
-    else std::fprintf(stderr, "LMDB not built in: skipped\n");
+    if (auto e = MakeLmdb())
+      out.push_back(std::move(e));
+    else
+      std::fprintf(stderr, "LMDB not built in: skipped\n");
   }
   return out;
 }

@@ -6,10 +6,10 @@
 #ifdef BENCH_HAVE_SQLITE
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <sys/stat.h>
 
 #include "bench/catalogue_gen.h"
 
@@ -26,8 +26,10 @@ class SqliteEngine : public Engine {
   void Create(const std::string& path) override {
     Remove(path);
     Open(path);
-    Exec("CREATE TABLE songs(id INTEGER PRIMARY KEY, artist TEXT COLLATE NOCASE, title TEXT COLLATE NOCASE, "
-         "album TEXT COLLATE NOCASE, isrc TEXT COLLATE NOCASE, rec BLOB)");
+    Exec(
+        "CREATE TABLE songs(id INTEGER PRIMARY KEY, artist TEXT COLLATE NOCASE, title TEXT COLLATE "
+        "NOCASE, "
+        "album TEXT COLLATE NOCASE, isrc TEXT COLLATE NOCASE, rec BLOB)");
     for (int k = 1; k <= 4; ++k)
       Exec(std::string("CREATE INDEX k") + char('0' + k) + " ON songs(" + kCols[k] + ", id)");
   }
@@ -56,18 +58,22 @@ class SqliteEngine : public Engine {
   }
   void Insert(const uint8_t* rec) override {
     sqlite3_stmt* s = Stmt("INSERT INTO songs(artist,title,album,isrc,rec) VALUES(?,?,?,?,?)");
-    for (int k = 1; k <= 4; ++k) sqlite3_bind_text(s, k, reinterpret_cast<const char*>(rec) + kOffs[k], kLens[k], SQLITE_STATIC);
+    for (int k = 1; k <= 4; ++k)
+      sqlite3_bind_text(s, k, reinterpret_cast<const char*>(rec) + kOffs[k], kLens[k],
+                        SQLITE_STATIC);
     sqlite3_bind_blob(s, 5, rec, kSongSize, SQLITE_STATIC);
     Done(s);
   }
   void BeginBatch() override { Exec("BEGIN"); }
   void CommitBatch() override { Exec("COMMIT"); }
   bool First(int key, uint8_t* out) override {
-    return Row(Stmt(std::string("SELECT rec, ") + kCols[key] + ", id FROM songs ORDER BY " + kCols[key] + ", id LIMIT 1"), key, out);
+    return Row(Stmt(std::string("SELECT rec, ") + kCols[key] + ", id FROM songs ORDER BY " +
+                    kCols[key] + ", id LIMIT 1"),
+               key, out);
   }
   bool GetEqual(int key, const std::string& v, uint8_t* out) override {
-    sqlite3_stmt* s = Stmt(std::string("SELECT rec, ") + kCols[key] + ", id FROM songs WHERE " + kCols[key] + "=? ORDER BY " +
-                           kCols[key] + ", id LIMIT 1");
+    sqlite3_stmt* s = Stmt(std::string("SELECT rec, ") + kCols[key] + ", id FROM songs WHERE " +
+                           kCols[key] + "=? ORDER BY " + kCols[key] + ", id LIMIT 1");
     sqlite3_bind_text(s, 1, v.data(), int(v.size()), SQLITE_TRANSIENT);
     return Row(s, key, out);
   }
@@ -82,15 +88,16 @@ class SqliteEngine : public Engine {
     return n;
   }
   bool Position(int key, const std::string& v, uint8_t* out) override {
-    sqlite3_stmt* s = Stmt(std::string("SELECT rec, ") + kCols[key] + ", id FROM songs WHERE " + kCols[key] + ">=? ORDER BY " +
-                           kCols[key] + ", id LIMIT 1");
+    sqlite3_stmt* s = Stmt(std::string("SELECT rec, ") + kCols[key] + ", id FROM songs WHERE " +
+                           kCols[key] + ">=? ORDER BY " + kCols[key] + ", id LIMIT 1");
     sqlite3_bind_text(s, 1, v.data(), int(v.size()), SQLITE_TRANSIENT);
     return Row(s, key, out);
   }
   bool Step(bool next, uint8_t* out) override {
     const char* c = kCols[lastKey_];
-    sqlite3_stmt* s = Stmt(std::string("SELECT rec, ") + c + ", id FROM songs WHERE (" + c + ", id) " + (next ? ">" : "<") +
-                           " (?, ?) ORDER BY " + c + (next ? "" : " DESC") + ", id" + (next ? "" : " DESC") + " LIMIT 1");
+    sqlite3_stmt* s = Stmt(std::string("SELECT rec, ") + c + ", id FROM songs WHERE (" + c +
+                           ", id) " + (next ? ">" : "<") + " (?, ?) ORDER BY " + c +
+                           (next ? "" : " DESC") + ", id" + (next ? "" : " DESC") + " LIMIT 1");
     sqlite3_bind_text(s, 1, lastValue_.data(), int(lastValue_.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(s, 2, lastId_);
     return Row(s, lastKey_, out);
@@ -135,7 +142,8 @@ class SqliteEngine : public Engine {
     bool ok = sqlite3_step(s) == SQLITE_ROW;
     if (ok) {
       std::memcpy(out, sqlite3_column_blob(s, 0), kSongSize);
-      lastValue_.assign(static_cast<const char*>(sqlite3_column_blob(s, 1)), size_t(sqlite3_column_bytes(s, 1)));
+      lastValue_.assign(static_cast<const char*>(sqlite3_column_blob(s, 1)),
+                        size_t(sqlite3_column_bytes(s, 1)));
       lastId_ = sqlite3_column_int64(s, 2);
       lastKey_ = key;
     }

@@ -10,20 +10,72 @@
 namespace bench {
 namespace {
 
-const char* const kFirst[] = {"John", "Paul", "Maria", "Ana", "Jos\xE9", "Ren\xE9" "e", "Bj\xF6rk", "Lena", "Omar",
-                              "Yuki", "Carlos", "Fran\xE7ois", "Nina", "Sven", "Chlo\xE9", "Marco", "Ines", "Kofi",
-                              "Aisha", "Liam", "Zo\xEB", "Hugo", "Emma", "Ravi", "Sofia", "Tom\xE1s", "Eva", "Noah"};
-const char* const kLast[] = {"Smith", "Garc\xED" "a", "M\xFCller", "Rossi", "Dubois", "Silva", "Kowalski", "Nakamura",
-                             "Olsen", "Novak", "Ba\xF1os", "O'Brien", "Jensen", "Ivanova", "Costa", "Haddad", "Kim",
-                             "Okafor", "Lindqvist", "Moreau", "Schmidt", "Fischer", "Weber", "Romero", "Sato"};
-const char* const kWords[] = {"Love", "Night", "River", "Fire", "Dream", "Blue", "Heart", "Road", "Light", "Rain",
-                              "Summer", "Shadow", "Golden", "Wild", "Echo", "Silver", "Moon", "Dance", "Ghost",
-                              "Paper", "City", "Ocean", "Broken", "Sweet", "Electric", "Midnight", "Stone", "Velvet",
-                              "Northern", "Lonely", "Crystal", "Thunder", "Garden", "Morning", "Secret", "Highway"};
-const char* const kStudios[] = {"Abbey Lane Studios", "Sunset Sound", "Blue Barn", "Hansa Haus", "Electric Lady",
-                                "Studio Nord", "Muscle Ridge"};
+const char* const kFirst[] = {"John",
+                              "Paul",
+                              "Maria",
+                              "Ana",
+                              "Jos\xE9",
+                              "Ren\xE9"
+                              "e",
+                              "Bj\xF6rk",
+                              "Lena",
+                              "Omar",
+                              "Yuki",
+                              "Carlos",
+                              "Fran\xE7ois",
+                              "Nina",
+                              "Sven",
+                              "Chlo\xE9",
+                              "Marco",
+                              "Ines",
+                              "Kofi",
+                              "Aisha",
+                              "Liam",
+                              "Zo\xEB",
+                              "Hugo",
+                              "Emma",
+                              "Ravi",
+                              "Sofia",
+                              "Tom\xE1s",
+                              "Eva",
+                              "Noah"};
+const char* const kLast[] = {"Smith",
+                             "Garc\xED"
+                             "a",
+                             "M\xFCller",
+                             "Rossi",
+                             "Dubois",
+                             "Silva",
+                             "Kowalski",
+                             "Nakamura",
+                             "Olsen",
+                             "Novak",
+                             "Ba\xF1os",
+                             "O'Brien",
+                             "Jensen",
+                             "Ivanova",
+                             "Costa",
+                             "Haddad",
+                             "Kim",
+                             "Okafor",
+                             "Lindqvist",
+                             "Moreau",
+                             "Schmidt",
+                             "Fischer",
+                             "Weber",
+                             "Romero",
+                             "Sato"};
+const char* const kWords[] = {"Love",     "Night",    "River",  "Fire",    "Dream",    "Blue",
+                              "Heart",    "Road",     "Light",  "Rain",    "Summer",   "Shadow",
+                              "Golden",   "Wild",     "Echo",   "Silver",  "Moon",     "Dance",
+                              "Ghost",    "Paper",    "City",   "Ocean",   "Broken",   "Sweet",
+                              "Electric", "Midnight", "Stone",  "Velvet",  "Northern", "Lonely",
+                              "Crystal",  "Thunder",  "Garden", "Morning", "Secret",   "Highway"};
+const char* const kStudios[] = {"Abbey Lane Studios", "Sunset Sound", "Blue Barn",   "Hansa Haus",
+                                "Electric Lady",      "Studio Nord",  "Muscle Ridge"};
 constexpr int kNFirst = sizeof kFirst / sizeof *kFirst, kNLast = sizeof kLast / sizeof *kLast,
-              kNWords = sizeof kWords / sizeof *kWords, kNStudios = sizeof kStudios / sizeof *kStudios;
+              kNWords = sizeof kWords / sizeof *kWords,
+              kNStudios = sizeof kStudios / sizeof *kStudios;
 
 uint64_t Mix(uint64_t x) {
   x += 0x9E3779B97F4A7C15ull;
@@ -33,7 +85,8 @@ uint64_t Mix(uint64_t x) {
 }
 
 void Fixed(uint8_t* rec, int offset, int width, const std::string& text) {
-  for (int i = 0; i < width; ++i) rec[offset + i] = i < int(text.size()) ? uint8_t(text[size_t(i)]) : ' ';
+  for (int i = 0; i < width; ++i)
+    rec[offset + i] = i < int(text.size()) ? uint8_t(text[size_t(i)]) : ' ';
 }
 
 void Zero(uint8_t* rec, int offset, int size, const std::string& text) {
@@ -46,7 +99,9 @@ void Int(uint8_t* rec, int offset, int32_t v) {
   for (int i = 0; i < 4; ++i) rec[offset + i] = uint8_t(uint32_t(v) >> (8 * i));
 }
 
-std::string Person(uint64_t h) { return std::string(kFirst[h % kNFirst]) + " " + kLast[(h >> 8) % kNLast]; }
+std::string Person(uint64_t h) {
+  return std::string(kFirst[h % kNFirst]) + " " + kLast[(h >> 8) % kNLast];
+}
 
 std::string Words(uint64_t h, int n) {
   std::string s;
@@ -82,7 +137,8 @@ void CatalogueGen::Song(uint64_t index, uint8_t* rec) const {
   std::string isrc = index % 3 ? "US" : "GB";
   isrc += char('A' + int(index / 2600000 % 26));
   isrc += "VR";
-  std::string serial = std::to_string(100 + index / 100000 % 26) + std::to_string(100000 + index % 100000);
+  std::string serial =
+      std::to_string(100 + index / 100000 % 26) + std::to_string(100000 + index % 100000);
   isrc += serial.substr(1, 2) + serial.substr(4, 5);
   Fixed(rec, 120, 12, isrc);
   uint64_t g = Mix(h + 1);
@@ -92,7 +148,9 @@ void CatalogueGen::Song(uint64_t index, uint8_t* rec) const {
   Zero(rec, 255, 61, Person(g >> 23));
   Zero(rec, 316, 61, Person(g >> 33));
   Zero(rec, 377, 61, std::string(kWords[(g >> 43) % kNWords]) + " Music Publishing");
-  Zero(rec, 438, 81, std::string("\xA9 ") + std::to_string(2000 + (g >> 50) % 25) + " " + kWords[g % kNWords] + " Records");
+  Zero(rec, 438, 81,
+       std::string("\xA9 ") + std::to_string(2000 + (g >> 50) % 25) + " " + kWords[g % kNWords] +
+           " Records");
   Zero(rec, 519, 41, kStudios[(g >> 7) % kNStudios]);
   Zero(rec, 560, 41, (g >> 17) % 2 ? "Global Distribution" : "Indie Direct");
   Fixed(rec, 601, 12, "");
@@ -106,7 +164,8 @@ void CatalogueGen::Song(uint64_t index, uint8_t* rec) const {
   rec[648] = uint8_t((d >> 60) & 3);
   int sentences = int((d >> 5) % 4);  // notes: none, or a few short sentences
   std::string notes;
-  for (int i = 0; i < sentences; ++i) notes += std::string("Recorded live. ") + Words(Mix(d + uint64_t(i)), 5) + ". ";
+  for (int i = 0; i < sentences; ++i)
+    notes += std::string("Recorded live. ") + Words(Mix(d + uint64_t(i)), 5) + ". ";
   Zero(rec, 652, 2048, notes);
 }
 

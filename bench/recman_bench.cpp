@@ -37,7 +37,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Micros(Clock::time_point since) { return std::chrono::duration<double, std::micro>(Clock::now() - since).count(); }
+double Micros(Clock::time_point since) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - since).count();
+}
 
 // Two views of what a phase wrote. write_bytes is the kernel's count of page-cache bytes the
 // process dirtied; it counts a whole folio each time one is dirtied again, so on files whose
@@ -67,18 +69,47 @@ void PerOp(const Written& before, double ops, double* pageCache, double* calls) 
 }
 
 enum Figure {
-  kLoadDurableUs, kLoadDurableBytes, kLoadDurableCalls, kLoadDurableSyncs, kLoadBatchUs, kOpenMs, kGetEq1Us,
-  kGetEq4Us, kScanStepUs, kStepUs, kUpdateUs, kUpdateBytes, kUpdateCalls, kUpdateSyncs, kDeleteUs, kDeleteBytes,
-  kDeleteCalls, kBytesPerSong, kPeakMB, kFigures
+  kLoadDurableUs,
+  kLoadDurableBytes,
+  kLoadDurableCalls,
+  kLoadDurableSyncs,
+  kLoadBatchUs,
+  kOpenMs,
+  kGetEq1Us,
+  kGetEq4Us,
+  kScanStepUs,
+  kStepUs,
+  kUpdateUs,
+  kUpdateBytes,
+  kUpdateCalls,
+  kUpdateSyncs,
+  kDeleteUs,
+  kDeleteBytes,
+  kDeleteCalls,
+  kBytesPerSong,
+  kPeakMB,
+  kFigures
 };
 const char* const kFigureNames[kFigures] = {
-    "durable insert (us/op)", "durable insert (page-cache bytes written/op, with close)",
-    "durable insert (bytes in write calls/op, with close)", "durable insert (syncs/op, with close)",
-    "batched insert (us/op)", "open (ms)", "Get Equal key 1 (us/op)", "Get Equal key 4 (us/op)",
-    "scan step key 2 (us/op)", "next/prev step (us/op)", "update key 1 (us/op)",
-    "update (page-cache bytes written/op, with close)", "update (bytes in write calls/op, with close)",
-    "update (syncs/op, with close)", "delete (us/op)", "delete (page-cache bytes written/op, with close)",
-    "delete (bytes in write calls/op, with close)", "bytes per song", "peak memory (MB)"};
+    "durable insert (us/op)",
+    "durable insert (page-cache bytes written/op, with close)",
+    "durable insert (bytes in write calls/op, with close)",
+    "durable insert (syncs/op, with close)",
+    "batched insert (us/op)",
+    "open (ms)",
+    "Get Equal key 1 (us/op)",
+    "Get Equal key 4 (us/op)",
+    "scan step key 2 (us/op)",
+    "next/prev step (us/op)",
+    "update key 1 (us/op)",
+    "update (page-cache bytes written/op, with close)",
+    "update (bytes in write calls/op, with close)",
+    "update (syncs/op, with close)",
+    "delete (us/op)",
+    "delete (page-cache bytes written/op, with close)",
+    "delete (bytes in write calls/op, with close)",
+    "bytes per song",
+    "peak memory (MB)"};
 
 struct Options {
   uint64_t n = 100000;
@@ -106,7 +137,8 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
     e->Flush();
     e->Close();
     PerOp(before, double(o.n), &out[kLoadDurableBytes], &out[kLoadDurableCalls]);
-    if (e->Syncs() != uint64_t(-1)) out[kLoadDurableSyncs] = double(e->Syncs() - syncs) / double(o.n);
+    if (e->Syncs() != uint64_t(-1))
+      out[kLoadDurableSyncs] = double(e->Syncs() - syncs) / double(o.n);
     e->Remove(o.dir + "/durable");
   }
 
@@ -134,7 +166,8 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
     std::vector<std::string> keys;
     for (int i = 0; i < kGets; ++i) {
       gen.Song(rng() % o.n, rec.data());
-      keys.emplace_back(reinterpret_cast<char*>(rec.data()) + (key == 1 ? 0 : 120), key == 1 ? 40 : 12);
+      keys.emplace_back(reinterpret_cast<char*>(rec.data()) + (key == 1 ? 0 : 120),
+                        key == 1 ? 40 : 12);
     }
     int misses = 0;
     t = Clock::now();
@@ -146,7 +179,8 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
   t = Clock::now();
   uint64_t scanned = e->Scan(2, buf.data());
   out[kScanStepUs] = Micros(t) / double(scanned);
-  if (scanned != o.n) std::fprintf(stderr, "%s: scan saw %llu songs\n", e->Name(), (unsigned long long)scanned);
+  if (scanned != o.n)
+    std::fprintf(stderr, "%s: scan saw %llu songs\n", e->Name(), (unsigned long long)scanned);
 
   const int kSteps = 1000;
   std::vector<std::string> starts;
@@ -214,11 +248,16 @@ int main(int argc, char** argv) {
       size_t n = std::strlen(name);
       return a.compare(0, n, name) == 0 ? argv[i] + n : nullptr;
     };
-    if (const char* v = val("--n=")) o.n = std::strtoull(v, nullptr, 10);
-    else if (const char* v = val("--durable=")) o.durable = std::atoi(v) != 0;
-    else if (const char* v = val("--updates=")) o.updates = std::max(1, std::atoi(v));
-    else if (const char* v = val("--dir=")) o.dir = v;
-    else if (const char* v = val("--engines=")) engines = v;
+    if (const char* v = val("--n="))
+      o.n = std::strtoull(v, nullptr, 10);
+    else if (const char* v = val("--durable="))
+      o.durable = std::atoi(v) != 0;
+    else if (const char* v = val("--updates="))
+      o.updates = std::max(1, std::atoi(v));
+    else if (const char* v = val("--dir="))
+      o.dir = v;
+    else if (const char* v = val("--engines="))
+      engines = v;
     else {
       std::fprintf(stderr, "unknown option %s\n", argv[i]);
       return 2;
@@ -229,8 +268,9 @@ int main(int argc, char** argv) {
 #endif
   std::system(("mkdir -p '" + o.dir + "'").c_str());
   std::vector<std::unique_ptr<Engine>> list = MakeEngines(engines);
-  auto* shared = static_cast<double*>(mmap(nullptr, sizeof(double) * kFigures * list.size(), PROT_READ | PROT_WRITE,
-                                           MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  auto* shared =
+      static_cast<double*>(mmap(nullptr, sizeof(double) * kFigures * list.size(),
+                                PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   for (size_t i = 0; i < list.size(); ++i) {
     std::fflush(stdout);
     pid_t pid = fork();
@@ -243,7 +283,8 @@ int main(int argc, char** argv) {
     waitpid(pid, &status, 0);
     for (int f = 0; f < kFigures; ++f)
       if (shared[i * kFigures + f] >= 0)
-        std::printf("%s n=%llu %s: %.3f\n", list[i]->Name(), (unsigned long long)o.n, kFigureNames[f], shared[i * kFigures + f]);
+        std::printf("%s n=%llu %s: %.3f\n", list[i]->Name(), (unsigned long long)o.n,
+                    kFigureNames[f], shared[i * kFigures + f]);
   }
   // The table: each figure per engine, then SQLite/RECMAN and RECMAN/LMDB.
   std::printf("\n| figure (n=%llu) |", (unsigned long long)o.n);
@@ -261,13 +302,17 @@ int main(int argc, char** argv) {
     std::printf("| %s |", kFigureNames[f]);
     for (size_t i = 0; i < list.size(); ++i) {
       double v = shared[i * kFigures + f];
-      if (v < 0) std::printf(" - |");
-      else std::printf(" %.3g |", v);
+      if (v < 0)
+        std::printf(" - |");
+      else
+        std::printf(" %.3g |", v);
     }
     auto ratio = [&](int a, int b) {
       double x = a >= 0 ? shared[a * kFigures + f] : -1, y = b >= 0 ? shared[b * kFigures + f] : -1;
-      if (x > 0 && y > 0) std::printf(" %.2f |", x / y);
-      else std::printf(" - |");
+      if (x > 0 && y > 0)
+        std::printf(" %.2f |", x / y);
+      else
+        std::printf(" - |");
     };
     ratio(s, r);
     ratio(r, l);

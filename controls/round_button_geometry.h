@@ -11,24 +11,24 @@ namespace roundbtn {
 using Colour = std::uint32_t;
 
 struct Point {
-    int x = 0;
-    int y = 0;
+  int x = 0;
+  int y = 0;
 };
 
 // Client-area rectangle in pixels; right and bottom are exclusive.
 struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
 };
 
 // Insets in pixels, one per side, in the order the set/get messages number them.
 struct Margins {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
 };
 
 // n / 2 rounded to the nearest integer, a tie going to the even neighbour.

@@ -51,8 +51,10 @@ int Bound(const uint8_t* d, std::string_view target, bool upper) {
   while (lo < hi) {
     int mid = (lo + hi) / 2;
     int c = Compare(node::Key(d, mid), target);
-    if (c < 0 || (upper && c == 0)) lo = mid + 1;
-    else hi = mid;
+    if (c < 0 || (upper && c == 0))
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   return lo;
 }
@@ -138,8 +140,10 @@ void RemoveCell(uint8_t* d, int pos) {
 }
 
 void SetChild(uint8_t* d, int i, uint32_t child) {
-  if (i == 0) Put32(d + kNodeLeftChild, child);
-  else Put32(d + Get16(d + kNodeSlots + 2 * (i - 1)) + 2, child);
+  if (i == 0)
+    Put32(d + kNodeLeftChild, child);
+  else
+    Put32(d + Get16(d + kNodeSlots + 2 * (i - 1)) + 2, child);
 }
 
 // Picks the first index of the right half: by bytes, or only the last cell at the right edge.
@@ -157,7 +161,8 @@ size_t SplitPoint(const std::vector<std::string>& cells, bool rightEdge, bool br
 
 }  // namespace
 
-Status BTree::Descend(std::string_view key, bool branchUpper, bool leafUpper, Level* path, int* depth) {
+Status BTree::Descend(std::string_view key, bool branchUpper, bool leafUpper, Level* path,
+                      int* depth) {
   uint32_t pgno = *root_;
   int d = 0;
   for (;;) {
@@ -217,8 +222,8 @@ Status BTree::Step(Level* path, int depth, bool forward, Page** leaf) {
   return kOk;
 }
 
-Status BTree::Find(Seek mode, std::string_view target, std::string* key, std::string* value, bool* found,
-                   TreePosition* at) {
+Status BTree::Find(Seek mode, std::string_view target, std::string* key, std::string* value,
+                   bool* found, TreePosition* at) {
   *found = false;
   if (*root_ == 0) return kOk;
   Level path[kMaxDepth];
@@ -254,14 +259,16 @@ Status BTree::Find(Seek mode, std::string_view target, std::string* key, std::st
   return kOk;
 }
 
-Status BTree::StepInLeaf(TreePosition* at, std::string_view current, bool forward, std::string* key, bool* stepped) {
+Status BTree::StepInLeaf(TreePosition* at, std::string_view current, bool forward, std::string* key,
+                         bool* stepped) {
   *stepped = false;
   if (at->idx < 0 || at->version != pager_->Version()) return kOk;
   Page* leaf;
   Status s = pager_->Get(at->leaf, &leaf);
   if (s != kOk) return s;
   int n = Count(leaf->data), next = at->idx + (forward ? 1 : -1);
-  if (!node::IsLeaf(leaf->data) || at->idx >= n || node::Key(leaf->data, at->idx) != current) return kOk;
+  if (!node::IsLeaf(leaf->data) || at->idx >= n || node::Key(leaf->data, at->idx) != current)
+    return kOk;
   if (next < 0 || next >= n) return kOk;
   key->assign(node::Key(leaf->data, next));
   at->idx = next;
@@ -335,7 +342,8 @@ Status BTree::Put(std::string_view key, std::string_view value) {
 
 // Fixes the branch levels [0, levels) of path after their child at level `levels` became
 // newChild, optionally with a new right sibling `right` whose first key is *sep.
-Status BTree::Propagate(Level* path, int levels, uint32_t newChild, std::string* sep, uint32_t right) {
+Status BTree::Propagate(Level* path, int levels, uint32_t newChild, std::string* sep,
+                        uint32_t right) {
   std::string carry;
   for (int l = levels - 1; l >= 0; --l) {
     if (newChild == path[l + 1].pgno && !sep) return kOk;
@@ -398,7 +406,8 @@ Status BTree::Erase(std::string_view key, bool* found) {
   RemoveCell(p->data, pos);
   if (Count(p->data) > 0) {
     bool merged = false;
-    if (depth >= 2 && UsedBytes(p->data) < kPageSize / 4 && (s = MergeLeaf(path, depth, p, &merged)) != kOk)
+    if (depth >= 2 && UsedBytes(p->data) < kPageSize / 4 &&
+        (s = MergeLeaf(path, depth, p, &merged)) != kOk)
       return s;
     if (!merged) s = Propagate(path, depth - 1, p->pgno, nullptr, 0);
   } else {

@@ -51,7 +51,8 @@ class BTree {
   // Steps from *at (left by Find or by this call, holding the key `current`) to the next or
   // previous key in the same leaf. *stepped false when the position is stale or at the leaf's
   // edge: the caller then seeks with Find.
-  Status StepInLeaf(TreePosition* at, std::string_view current, bool forward, std::string* key, bool* stepped);
+  Status StepInLeaf(TreePosition* at, std::string_view current, bool forward, std::string* key,
+                    bool* stepped);
 
  private:
   static constexpr int kMaxDepth = 32;

@@ -13,7 +13,10 @@ constexpr std::array<uint8_t, 256> MakeTable() {
   std::array<uint8_t, 256> t{};
   for (int i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(i);
   for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<uint8_t>(c - 'a' + 'A');
-  struct Map { int from; char to; };
+  struct Map {
+    int from;
+    char to;
+  };
   constexpr Map maps[] = {
       {0x83, 'F'}, {0x8A, 'S'}, {0x8C, 'O'}, {0x8E, 'Z'}, {0x9A, 'S'}, {0x9C, 'O'},
       {0x9E, 'Z'}, {0x9F, 'Y'}, {0xC7, 'C'}, {0xD0, 'D'}, {0xD1, 'N'}, {0xD8, 'O'},
@@ -23,9 +26,15 @@ constexpr std::array<uint8_t, 256> MakeTable() {
   for (const Map& m : maps) t[m.from] = static_cast<uint8_t>(m.to);
   // Runs of accented vowels in both cases: 0xC0-0xC6 / 0xE0-0xE6 A (with AE), 0xC8-0xCB E,
   // 0xCC-0xCF I, 0xD2-0xD6 O, 0xD9-0xDC U.
-  struct Run { int first, last; char to; };
-  constexpr Run runs[] = {{0xC0, 0xC6, 'A'}, {0xC8, 0xCB, 'E'}, {0xCC, 0xCF, 'I'},
-                          {0xD2, 0xD6, 'O'}, {0xD9, 0xDC, 'U'}};
+  struct Run {
+    int first, last;
+    char to;
+  };
+  constexpr Run runs[] = {{0xC0, 0xC6, 'A'},
+                          {0xC8, 0xCB, 'E'},
+                          {0xCC, 0xCF, 'I'},
+                          {0xD2, 0xD6, 'O'},
+                          {0xD9, 0xDC, 'U'}};
   for (const Run& r : runs)
     for (int c = r.first; c <= r.last; ++c) {
       t[c] = static_cast<uint8_t>(r.to);

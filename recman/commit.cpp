@@ -18,8 +18,10 @@ using Extents = std::vector<std::pair<uint32_t, uint32_t>>;
 Extents ToExtents(const std::set<uint32_t>& pages) {
   Extents out;
   for (uint32_t p : pages) {
-    if (!out.empty() && out.back().first + out.back().second == p) ++out.back().second;
-    else out.push_back({p, 1});
+    if (!out.empty() && out.back().first + out.back().second == p)
+      ++out.back().second;
+    else
+      out.push_back({p, 1});
   }
   return out;
 }
@@ -51,7 +53,8 @@ void BuildMeta(const MetaFields& m, int slot, uint8_t* page) {
   page[kMetaKeyCount] = uint8_t(m.def->keys.size());
   std::memcpy(page + kMetaDefHeader, m.def->header, 3);
   std::memcpy(page + kMetaKeyBlocks, m.def->blocks.data(), m.def->blocks.size());
-  for (size_t k = 0; k < m.def->keys.size(); ++k) Put32(page + kMetaKeyRoots + 4 * k, m.keyRoots[k]);
+  for (size_t k = 0; k < m.def->keys.size(); ++k)
+    Put32(page + kMetaKeyRoots + 4 * k, m.keyRoots[k]);
   std::memcpy(page + kMetaCreator, m.creator->data(), std::min<size_t>(m.creator->size(), 15));
   if (m.free)
     for (size_t i = 0; i < m.free->size() && i < kMetaFreeInlineMax; ++i) {
@@ -99,14 +102,17 @@ Status Store::Open(FileSystem* fs, const std::string& path, std::unique_ptr<Stor
 
 Store::~Store() = default;
 
-Status Store::ReadMeta(int slot, bool* valid, bool* magic, uint64_t* gen, std::vector<uint8_t>* page) {
+Status Store::ReadMeta(int slot, bool* valid, bool* magic, uint64_t* gen,
+                       std::vector<uint8_t>* page) {
   page->assign(kPageSize, 0);
   size_t got = 0;
   Status s = file_->ReadAt(uint64_t(slot) * kPageSize, page->data(), kPageSize, &got);
   if (s != kOk) return s;
   const uint8_t* p = page->data();
-  *magic = got >= kMetaMagic + sizeof kMagic && std::memcmp(p + kMetaMagic, kMagic, sizeof kMagic) == 0;
-  *valid = *magic && got == kPageSize && Pager::Check(uint32_t(slot), p) == kOk && p[kOffType] == kPageMeta;
+  *magic =
+      got >= kMetaMagic + sizeof kMagic && std::memcmp(p + kMetaMagic, kMagic, sizeof kMagic) == 0;
+  *valid = *magic && got == kPageSize && Pager::Check(uint32_t(slot), p) == kOk &&
+           p[kOffType] == kPageMeta;
   *gen = Get64(p + kMetaGeneration);
   return kOk;
 }
@@ -121,9 +127,12 @@ Status Store::Load(uint64_t maxLogRecords) {
   }
   if (!magic[0] && !magic[1]) return kNotRecordFile;
   int slot;
-  if (valid[0] && valid[1]) slot = gens[1] > gens[0] ? 1 : 0;
-  else if (valid[0] || valid[1]) slot = valid[0] ? 0 : 1;
-  else return kCorrupt;
+  if (valid[0] && valid[1])
+    slot = gens[1] > gens[0] ? 1 : 0;
+  else if (valid[0] || valid[1])
+    slot = valid[0] ? 0 : 1;
+  else
+    return kCorrupt;
   const uint8_t* m = pages[slot].data();
   uint32_t version = Get32(m + kMetaVersion);
   if (version == 0 || version > kFormatVersion) return kUnsupportedFormat;
@@ -135,12 +144,14 @@ Status Store::Load(uint64_t maxLogRecords) {
   std::string defBytes(reinterpret_cast<const char*>(m + kMetaDefHeader), 3);
   defBytes.append(reinterpret_cast<const char*>(m + kMetaKeyBlocks), nkeys * 30);
   FileDef def;
-  if (ParseDefinition(reinterpret_cast<const uint8_t*>(defBytes.data()), defBytes.size(), &def) != kOk)
+  if (ParseDefinition(reinterpret_cast<const uint8_t*>(defBytes.data()), defBytes.size(), &def) !=
+      kOk)
     return kCorrupt;
 
   uint32_t npages = Get32(m + kMetaPages);
   uint32_t logStart = Get32(m + kMetaLogStart), logPages = Get32(m + kMetaLogPages);
-  if (npages < 2 || (logPages && (logStart < 2 || uint64_t(logStart) + logPages > npages))) return kCorrupt;
+  if (npages < 2 || (logPages && (logStart < 2 || uint64_t(logStart) + logPages > npages)))
+    return kCorrupt;
   std::vector<uint32_t> roots(nkeys);
   uint32_t recordRoot = Get32(m + kMetaRecordRoot);
   if (recordRoot >= npages) return kCorrupt;
@@ -169,7 +180,8 @@ Status Store::Load(uint64_t maxLogRecords) {
     size_t got = 0;
     Status s = file_->ReadAt(uint64_t(next) * kPageSize, fp.data(), kPageSize, &got);
     if (s != kOk) return s;
-    if (got != kPageSize || Pager::Check(next, fp.data()) != kOk || fp[kOffType] != kPageFreeList) return kCorrupt;
+    if (got != kPageSize || Pager::Check(next, fp.data()) != kOk || fp[kOffType] != kPageFreeList)
+      return kCorrupt;
     uint32_t here = Get32(fp.data() + kFreeCount);
     if (here == 0 || here > kFreePerPage || here > total - done) return kCorrupt;
     for (uint32_t i = 0; i < here; ++i, ++done)
@@ -179,7 +191,8 @@ Status Store::Load(uint64_t maxLogRecords) {
   }
 
   def_ = std::move(def);
-  creator_.assign(reinterpret_cast<const char*>(m + kMetaCreator), strnlen(reinterpret_cast<const char*>(m + kMetaCreator), 16));
+  creator_.assign(reinterpret_cast<const char*>(m + kMetaCreator),
+                  strnlen(reinterpret_cast<const char*>(m + kMetaCreator), 16));
   gen_ = Get64(m + kMetaGeneration);
   count_ = Get64(m + kMetaCount);
   nextId_ = Get64(m + kMetaNextId);
@@ -305,9 +318,13 @@ Status Store::ApplyLogRecord(const uint8_t* payload, size_t n) {
   Status s = DecodeTo(enc, &rec);
   if (s != kOk) return s;
   const uint8_t* r = reinterpret_cast<const uint8_t*>(rec.data());
-  if (!current) return op == kLogInsert ? ApplyInsert(id, enc, r, rec.size()) : ApplyUpdate(id, enc, r, rec.size());
-  if (op == kLogInsert) OverlayInsert(id, enc, r);
-  else OverlayUpdate(id, enc, r, payload + 9);
+  if (!current)
+    return op == kLogInsert ? ApplyInsert(id, enc, r, rec.size())
+                            : ApplyUpdate(id, enc, r, rec.size());
+  if (op == kLogInsert)
+    OverlayInsert(id, enc, r);
+  else
+    OverlayUpdate(id, enc, r, payload + 9);
   return kOk;
 }
 
@@ -352,7 +369,8 @@ Status Store::Checkpoint(bool final) {
   // else, so that until it fills the file ends where the log does and opening reads only what
   // was written of it. Moving it frees the old extent.
   uint32_t want = std::clamp<uint32_t>(pager_->PageCount() / 4, 64, kLogPages);
-  bool moveLog = !final && (logPages < want / 2 || logPages == 0 || logStart + logPages != pager_->PageCount());
+  bool moveLog = !final && (logPages < want / 2 || logPages == 0 ||
+                            logStart + logPages != pager_->PageCount());
   if (moveLog)
     for (uint32_t i = 0; i < logPages_; ++i) free.insert(logStart_ + i);
   Extents extents = ToExtents(free);

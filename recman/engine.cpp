@@ -107,7 +107,8 @@ int32_t RecordManager::Count(int32_t handle) {
   Handle* h = Find(handle);
   if (!h) return -kBadHandle;
   uint64_t n = h->file->store->Count();
-  return n > uint64_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max() : int32_t(n);
+  return n > uint64_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
+                                                           : int32_t(n);
 }
 
 int32_t RecordManager::FileSize(int32_t handle) {
@@ -115,7 +116,8 @@ int32_t RecordManager::FileSize(int32_t handle) {
   Handle* h = Find(handle);
   if (!h) return -kBadHandle;
   uint64_t kb = (h->file->store->FileBytes() + 1023) / 1024;
-  return kb > uint64_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max() : int32_t(kb);
+  return kb > uint64_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
+                                                            : int32_t(kb);
 }
 
 Status RecordManager::FileVersion(int32_t handle, std::string* version) {
@@ -178,9 +180,11 @@ Status RecordManager::Position(int32_t op, Handle* h, void* rec, int32_t recLen,
       if (keyLen < 0 || uint32_t(keyLen) > st->def().keys[size_t(k)].length) return kBadKeyLength;
       if (!key && keyLen > 0) return kBadKeyBuffer;
       st->SearchEntry(k, static_cast<const uint8_t*>(key), size_t(keyLen), 0, &target);
-      s = st->FindKey(k, op == kGetLessThan ? Seek::kLess : Seek::kGreaterEqual, target, &entry, &found, &h->at);
+      s = st->FindKey(k, op == kGetLessThan ? Seek::kLess : Seek::kGreaterEqual, target, &entry,
+                      &found, &h->at);
       if (s != kOk) return s;
-      if (op == kGetEqual && (!found || entry.compare(0, entry.size() - 8, target, 0, target.size() - 8) != 0))
+      if (op == kGetEqual &&
+          (!found || entry.compare(0, entry.size() - 8, target, 0, target.size() - 8) != 0))
         return kKeyNotFound;
       break;
     }
@@ -210,7 +214,8 @@ Status RecordManager::Write(int32_t op, Handle* h, void* rec, int32_t recLen) {
     return s;
   }
   if (!rec) return kBadRecordBuffer;
-  if (recLen < int32_t(st->def().minRecordLength) || recLen > kMaxRecordLength) return kBadRecordLength;
+  if (recLen < int32_t(st->def().minRecordLength) || recLen > kMaxRecordLength)
+    return kBadRecordLength;
   const uint8_t* r = static_cast<const uint8_t*>(rec);
   if (op == kInsert) {
     uint64_t id;
@@ -220,8 +225,10 @@ Status RecordManager::Write(int32_t op, Handle* h, void* rec, int32_t recLen) {
   }
   if (!h->hasCurrent) return kNoCurrentRecord;
   Status s = st->Update(h->currentId, r, size_t(recLen));
-  if (s == kOk) SetCurrent(h, r, h->currentId);
-  else if (s == kNoCurrentRecord) h->hasCurrent = false;
+  if (s == kOk)
+    SetCurrent(h, r, h->currentId);
+  else if (s == kNoCurrentRecord)
+    h->hasCurrent = false;
   return s;
 }
 
@@ -234,20 +241,15 @@ Status RecordManager::Op(int32_t op, int32_t handle, void* rec, int32_t recLen, 
   switch (op) {
     case kInsert:
     case kUpdate:
-    case kDelete:
-      s = Write(op, h, rec, recLen);
-      break;
+    case kDelete: s = Write(op, h, rec, recLen); break;
     case kGetEqual:
     case kGetNext:
     case kGetPrev:
     case kGetGreaterOrEqual:
     case kGetLessThan:
     case kGetFirst:
-    case kGetLast:
-      s = Position(op, h, rec, recLen, key, keyLen, keyNo);
-      break;
-    default:
-      return kBadOperation;
+    case kGetLast: s = Position(op, h, rec, recLen, key, keyLen, keyNo); break;
+    default: return kBadOperation;
   }
   Status settle = h->file->store->Settle();
   return s == kOk ? settle : s;

@@ -36,27 +36,33 @@ rm::RecordManager& Manager() { return rm::RecordManager::Default(); }
 extern "C" {
 
 int32_t WINAPI rm_Create(BSTR* fileName, BSTR* definition, int32_t* /*reserved*/) {
-  return Guard([&] {
-    std::string name, def;
-    if (!Bytes(fileName, &name)) return rm::kBadFileName;
-    if (!Bytes(definition, &def)) return rm::kBadDefinition;
-    return Manager().Create(name.c_str(), def.data(), int32_t(def.size()));
-  }, rm::kOutOfMemory);
+  return Guard(
+      [&] {
+        std::string name, def;
+        if (!Bytes(fileName, &name)) return rm::kBadFileName;
+        if (!Bytes(definition, &def)) return rm::kBadDefinition;
+        return Manager().Create(name.c_str(), def.data(), int32_t(def.size()));
+      },
+      rm::kOutOfMemory);
 }
 
 int32_t WINAPI rm_Open(BSTR* fileName, int32_t* mode) {
-  return Guard([&] {
-    std::string name;
-    if (!Bytes(fileName, &name)) return -rm::kBadFileName;
-    return Manager().Open(name.c_str(), Value(mode, 0));
-  }, -rm::kOutOfMemory);
+  return Guard(
+      [&] {
+        std::string name;
+        if (!Bytes(fileName, &name)) return -rm::kBadFileName;
+        return Manager().Open(name.c_str(), Value(mode, 0));
+      },
+      -rm::kOutOfMemory);
 }
 
 int32_t WINAPI rm_Close(int32_t* handle) {
-  return Guard([&] {
-    Manager().Close(Value(handle, 0));
-    return rm::kOk;
-  }, rm::kOutOfMemory);
+  return Guard(
+      [&] {
+        Manager().Close(Value(handle, 0));
+        return rm::kOk;
+      },
+      rm::kOutOfMemory);
 }
 
 int32_t WINAPI rm_Count(int32_t* handle) {
@@ -78,15 +84,18 @@ BSTR WINAPI rm_GetFileVer(int32_t* handle) {
 }
 
 int32_t WINAPI rm_SetKeyPath(int32_t* handle, int32_t* key) {
-  return Guard([&] { return Manager().SetKeyPath(Value(handle, 0), Value(key, 0)); }, rm::kOutOfMemory);
+  return Guard([&] { return Manager().SetKeyPath(Value(handle, 0), Value(key, 0)); },
+               rm::kOutOfMemory);
 }
 
 int32_t WINAPI rm_Op(int32_t* op, int32_t* handle, void* record, int32_t* recordLength, void* key,
                      int32_t* keyLength, int32_t* keyNumber) {
-  return Guard([&] {
-    return Manager().Op(Value(op, 0), Value(handle, 0), record, Value(recordLength, -1), key,
-                        Value(keyLength, 0), Value(keyNumber, 0));
-  }, rm::kOutOfMemory);
+  return Guard(
+      [&] {
+        return Manager().Op(Value(op, 0), Value(handle, 0), record, Value(recordLength, -1), key,
+                            Value(keyLength, 0), Value(keyNumber, 0));
+      },
+      rm::kOutOfMemory);
 }
 
 }  // extern "C"

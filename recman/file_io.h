@@ -29,9 +29,9 @@ class File {
 };
 
 enum class OpenHow {
-  kExisting,        // open an existing file for reading and writing
-  kExistingReadOnly,// open an existing file for reading only
-  kCreate,          // open or create for reading and writing (contents kept; caller truncates)
+  kExisting,          // open an existing file for reading and writing
+  kExistingReadOnly,  // open an existing file for reading only
+  kCreate,            // open or create for reading and writing (contents kept; caller truncates)
 };
 
 class FileSystem {

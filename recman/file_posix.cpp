@@ -1,12 +1,12 @@
 // POSIX files for the native build: pread/pwrite, fdatasync, and an open-file-description lock
 // (fcntl) held for the life of the open file, so that a second opener, even in this process
 // through another FileSystem, is refused. errno is mapped to our statuses in MapErrno alone.
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "recman/file_io.h"
 
@@ -15,13 +15,18 @@ namespace {
 
 Status MapErrno(int e) {
   switch (e) {
-    case ENOENT: case ENOTDIR: return kFileNotFound;
-    case EACCES: case EPERM: case EROFS: return kAccessDenied;
+    case ENOENT:
+    case ENOTDIR: return kFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return kAccessDenied;
     case EAGAIN: return kFileInUse;
 #if defined(EWOULDBLOCK) && EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK: return kFileInUse;
 #endif
-    case ENOSPC: case EDQUOT: case EFBIG: return kDiskFull;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kDiskFull;
     case ENOMEM: return kOutOfMemory;
     default: return kIOError;
   }
@@ -50,7 +55,8 @@ class PosixFile : public File {
   Status WriteAt(uint64_t offset, const void* buf, size_t n) override {
     size_t done = 0;
     while (done < n) {
-      ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done, off_t(offset + done));
+      ssize_t r =
+          ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done, off_t(offset + done));
       if (r < 0) {
         if (errno == EINTR) continue;
         return MapErrno(errno);
@@ -101,8 +107,10 @@ class PosixFileSystem : public FileSystem {
  public:
   Status Open(const std::string& path, OpenHow how, std::unique_ptr<File>* out) override {
     int flags = O_CLOEXEC;
-    if (how == OpenHow::kExistingReadOnly) flags |= O_RDONLY;
-    else flags |= O_RDWR;
+    if (how == OpenHow::kExistingReadOnly)
+      flags |= O_RDONLY;
+    else
+      flags |= O_RDWR;
     if (how == OpenHow::kCreate) flags |= O_CREAT;
     int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) return MapErrno(errno);

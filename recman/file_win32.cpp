@@ -19,22 +19,16 @@ Status MapWin32Error(DWORD e) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
-    case ERROR_INVALID_DRIVE:
-      return kFileNotFound;
+    case ERROR_INVALID_DRIVE: return kFileNotFound;
     case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-      return kAccessDenied;
+    case ERROR_WRITE_PROTECT: return kAccessDenied;
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return kFileInUse;
+    case ERROR_LOCK_VIOLATION: return kFileInUse;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return kDiskFull;
+    case ERROR_HANDLE_DISK_FULL: return kDiskFull;
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return kOutOfMemory;
-    default:
-      return kIOError;
+    case ERROR_OUTOFMEMORY: return kOutOfMemory;
+    default: return kIOError;
   }
 }
 
@@ -76,7 +70,8 @@ class Win32File : public File {
     while (done < n) {
       OVERLAPPED ov = At(offset + done);
       DWORD chunk = DWORD(n - done > 0x40000000 ? 0x40000000 : n - done), written = 0;
-      if (!WriteFile(h_, static_cast<const char*>(buf) + done, chunk, &written, &ov)) return MapWin32Error(GetLastError());
+      if (!WriteFile(h_, static_cast<const char*>(buf) + done, chunk, &written, &ov))
+        return MapWin32Error(GetLastError());
       if (written == 0) return kIOError;
       done += written;
     }
@@ -95,7 +90,8 @@ class Win32File : public File {
   Status Truncate(uint64_t size) override {
     LARGE_INTEGER li;
     li.QuadPart = LONGLONG(size);
-    if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN) || !SetEndOfFile(h_)) return MapWin32Error(GetLastError());
+    if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN) || !SetEndOfFile(h_))
+      return MapWin32Error(GetLastError());
     return kOk;
   }
 
@@ -108,8 +104,8 @@ class Win32FileSystem : public FileSystem {
   Status Open(const std::string& path, OpenHow how, std::unique_ptr<File>* out) override {
     DWORD access = GENERIC_READ | (how == OpenHow::kExistingReadOnly ? 0 : GENERIC_WRITE);
     DWORD disposition = how == OpenHow::kCreate ? OPEN_ALWAYS : OPEN_EXISTING;
-    HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return MapWin32Error(GetLastError());
     if (GetFileType(h) != FILE_TYPE_DISK) {
       CloseHandle(h);
@@ -129,7 +125,8 @@ class Win32FileSystem : public FileSystem {
     char buf[MAX_PATH * 2];
     DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
     std::string full = n > 0 && n < sizeof buf ? std::string(buf, n) : path;
-    for (char& c : full) c = char(std::toupper(static_cast<unsigned char>(c)));  // names ignore case
+    for (char& c : full)
+      c = char(std::toupper(static_cast<unsigned char>(c)));  // names ignore case
     return full;
   }
 };

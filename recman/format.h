@@ -10,13 +10,14 @@
 namespace rm {
 
 inline constexpr uint32_t kPageSize = 4096;
-inline constexpr uint32_t kFormatVersion = 2;  // 1: log records unaligned, payloads without old keys
+inline constexpr uint32_t kFormatVersion =
+    2;  // 1: log records unaligned, payloads without old keys
 inline constexpr char kMagic[8] = {'R', 'E', 'C', 'M', 'A', 'N', '\r', '\x1a'};
 inline constexpr char kCreatorVersion[] = "RECMAN 1.0";
 
-inline constexpr int kMaxKeys = 16;             // key blocks a definition may carry
-inline constexpr int kMaxRecordLength = 65536;  // longest record Insert/Update accept
-inline constexpr uint32_t kLogPages = 2048;     // largest commit log extent (8 MiB)
+inline constexpr int kMaxKeys = 16;                  // key blocks a definition may carry
+inline constexpr int kMaxRecordLength = 65536;       // longest record Insert/Update accept
+inline constexpr uint32_t kLogPages = 2048;          // largest commit log extent (8 MiB)
 inline constexpr uint64_t kKeptLogBytes = 2u << 20;  // longest log a close leaves in the file
 
 // Page types (byte 4 of every page).
@@ -29,9 +30,9 @@ enum PageType : uint8_t {
 };
 
 // Common page header: every page but a log page starts with it.
-inline constexpr size_t kOffCrc = 0;    // u32 CRC-32C of bytes 4..4095
-inline constexpr size_t kOffType = 4;   // u8 page type
-inline constexpr size_t kOffPgno = 8;   // u32 the page's own number
+inline constexpr size_t kOffCrc = 0;   // u32 CRC-32C of bytes 4..4095
+inline constexpr size_t kOffType = 4;  // u8 page type
+inline constexpr size_t kOffPgno = 8;  // u32 the page's own number
 inline constexpr size_t kPageHeader = 12;
 
 // Meta page (pages 0 and 1).
@@ -62,10 +63,10 @@ inline constexpr size_t kFreeExtents = 20;
 inline constexpr size_t kFreePerPage = (kPageSize - kFreeExtents) / 8;
 
 // Tree node (leaf or branch).
-inline constexpr size_t kNodeCount = 6;      // u16 cells
-inline constexpr size_t kNodeDataStart = 12; // u16 offset of the lowest cell byte
-inline constexpr size_t kNodeLeftChild = 16; // u32 branch: child left of the first key
-inline constexpr size_t kNodeSlots = 20;     // u16 cell offsets, in key order
+inline constexpr size_t kNodeCount = 6;       // u16 cells
+inline constexpr size_t kNodeDataStart = 12;  // u16 offset of the lowest cell byte
+inline constexpr size_t kNodeLeftChild = 16;  // u32 branch: child left of the first key
+inline constexpr size_t kNodeSlots = 20;      // u16 cell offsets, in key order
 
 // Overflow page: header, u32 next page, u16 bytes here, data.
 inline constexpr size_t kOvflNext = 12;
@@ -88,16 +89,30 @@ inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p
 inline uint32_t Get32(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
-inline uint64_t Get64(const uint8_t* p) { return uint64_t(Get32(p)) | (uint64_t(Get32(p + 4)) << 32); }
-inline void Put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-inline void Put32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24);
+inline uint64_t Get64(const uint8_t* p) {
+  return uint64_t(Get32(p)) | (uint64_t(Get32(p + 4)) << 32);
 }
-inline void Put64(uint8_t* p, uint64_t v) { Put32(p, uint32_t(v)); Put32(p + 4, uint32_t(v >> 32)); }
+inline void Put16(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
+inline void Put32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  p[2] = uint8_t(v >> 16);
+  p[3] = uint8_t(v >> 24);
+}
+inline void Put64(uint8_t* p, uint64_t v) {
+  Put32(p, uint32_t(v));
+  Put32(p + 4, uint32_t(v >> 32));
+}
 
 // Record ids inside tree keys are big-endian so that byte order is numeric order.
 inline void PutBigEndian64(uint8_t* p, uint64_t v) {
-  for (int i = 7; i >= 0; --i) { p[i] = uint8_t(v); v >>= 8; }
+  for (int i = 7; i >= 0; --i) {
+    p[i] = uint8_t(v);
+    v >>= 8;
+  }
 }
 inline uint64_t GetBigEndian64(const uint8_t* p) {
   uint64_t v = 0;

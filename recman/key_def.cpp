@@ -29,7 +29,8 @@ Status ParseDefinition(const uint8_t* def, size_t len, FileDef* out) {
     d.keys[number - 1] = KeySpec{pos - 1, klen};
     d.minRecordLength = std::max(d.minRecordLength, pos - 1 + klen);
   }
-  for (const uint8_t* b : byNumber) d.blocks.append(reinterpret_cast<const char*>(b), kKeyBlockSize);
+  for (const uint8_t* b : byNumber)
+    d.blocks.append(reinterpret_cast<const char*>(b), kKeyBlockSize);
   *out = std::move(d);
   return kOk;
 }

@@ -58,7 +58,8 @@ void PageMap::Clear() {
   size_ = 0;
 }
 
-Pager::Pager(File* file, size_t capacityPages) : file_(file), capacity_(std::max<size_t>(capacityPages, 64)) {}
+Pager::Pager(File* file, size_t capacityPages)
+    : file_(file), capacity_(std::max<size_t>(capacityPages, 64)) {}
 
 Pager::~Pager() = default;
 
@@ -166,8 +167,10 @@ Status Pager::Allocate(uint8_t type, Page** out) {
     pgno = npages_++;
   }
   Page* p = pages_.Find(pgno);  // a clean copy of a page freed earlier may still be cached
-  if (p) Touch(p);
-  else p = NewPage(pgno);
+  if (p)
+    Touch(p);
+  else
+    p = NewPage(pgno);
   std::memset(p->data, 0, kPageSize);
   p->data[kOffType] = type;
   if (!p->dirty) {

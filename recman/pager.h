@@ -129,9 +129,9 @@ class Pager {
   Page* tail_ = nullptr;
   size_t dirty_ = 0;
   uint32_t npages_ = 0;
-  uint32_t baseNpages_ = 0;                  // page count of the durable checkpoint
-  std::set<uint32_t> free_;                  // reusable now
-  std::set<uint32_t> pending_;               // durable pages freed since the checkpoint
+  uint32_t baseNpages_ = 0;                     // page count of the durable checkpoint
+  std::set<uint32_t> free_;                     // reusable now
+  std::set<uint32_t> pending_;                  // durable pages freed since the checkpoint
   std::unordered_set<uint32_t> freshFromFree_;  // free pages taken since the checkpoint
 };
 

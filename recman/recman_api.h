@@ -9,8 +9,8 @@
 #ifndef RECMAN_RECMAN_API_H
 #define RECMAN_RECMAN_API_H
 
-#include <windows.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #include <cstdint>
 
@@ -29,8 +29,8 @@ RECMAN_API int32_t WINAPI rm_Count(int32_t* handle);
 RECMAN_API int32_t WINAPI rm_FileSize(int32_t* handle);
 RECMAN_API BSTR WINAPI rm_GetFileVer(int32_t* handle);
 RECMAN_API int32_t WINAPI rm_SetKeyPath(int32_t* handle, int32_t* key);
-RECMAN_API int32_t WINAPI rm_Op(int32_t* op, int32_t* handle, void* record, int32_t* recordLength, void* key,
-                                int32_t* keyLength, int32_t* keyNumber);
+RECMAN_API int32_t WINAPI rm_Op(int32_t* op, int32_t* handle, void* record, int32_t* recordLength,
+                                void* key, int32_t* keyLength, int32_t* keyNumber);
 
 }  // extern "C"
 

@@ -16,8 +16,10 @@ namespace rm {
 // A byte string for the length of one call.
 class ByteString {
  public:
-  ByteString(const void* bytes, size_t n) : s_(SysAllocStringByteLen(static_cast<const char*>(bytes), UINT(n))) {}
-  explicit ByteString(const char* text) : ByteString(text, text ? std::char_traits<char>::length(text) : 0) {}
+  ByteString(const void* bytes, size_t n)
+      : s_(SysAllocStringByteLen(static_cast<const char*>(bytes), UINT(n))) {}
+  explicit ByteString(const char* text)
+      : ByteString(text, text ? std::char_traits<char>::length(text) : 0) {}
   ~ByteString() { SysFreeString(s_); }
   ByteString(const ByteString&) = delete;
   ByteString& operator=(const ByteString&) = delete;
@@ -72,7 +74,8 @@ inline int SetKeyPath(int handle, int key) {
 }
 
 // One operation (kInsert ... kGetLast); returns its status.
-inline int Op(int op, int handle, void* record, int recordLength, const void* key, int keyLength, int keyNumber) {
+inline int Op(int op, int handle, void* record, int recordLength, const void* key, int keyLength,
+              int keyNumber) {
   int32_t o = op, h = handle, rl = recordLength, kl = keyLength, kn = keyNumber;
   return rm_Op(&o, &h, record, &rl, const_cast<void*>(key), &kl, &kn);
 }

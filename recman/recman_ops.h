@@ -18,8 +18,8 @@ inline constexpr int32_t kGetLessThan = 10;       // last record whose key is be
 inline constexpr int32_t kGetFirst = 12;          // first record in key order
 inline constexpr int32_t kGetLast = 13;           // last record in key order
 
-inline constexpr int32_t kModeReadWrite = 1;      // open mode of the main handle
-inline constexpr int32_t kModeReadOnly = 2;       // open mode of a second, reading handle
+inline constexpr int32_t kModeReadWrite = 1;  // open mode of the main handle
+inline constexpr int32_t kModeReadOnly = 2;   // open mode of a second, reading handle
 
 }  // namespace rm
 

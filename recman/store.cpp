@@ -33,7 +33,8 @@ void Store::KeyEntry(int k, const uint8_t* rec, uint64_t id, std::string* entry)
   PutBigEndian64(e + ks.length, id);
 }
 
-void Store::SearchEntry(int k, const uint8_t* value, size_t n, uint64_t id, std::string* entry) const {
+void Store::SearchEntry(int k, const uint8_t* value, size_t n, uint64_t id,
+                        std::string* entry) const {
   const KeySpec& ks = def_.keys[k];
   entry->assign(ks.length + 8, ' ');
   uint8_t* e = reinterpret_cast<uint8_t*>(entry->data());
@@ -65,7 +66,8 @@ Status Store::FindKey(int k, Seek mode, const std::string& target, std::string* 
     bool stepped;
     s = KeyTree(k).StepInLeaf(&pos, tree, forward, &tree, &stepped);
     if (s == kOk && !stepped)
-      s = KeyTree(k).Find(forward ? Seek::kGreater : Seek::kLess, tree, &tree, nullptr, &inTree, &pos);
+      s = KeyTree(k).Find(forward ? Seek::kGreater : Seek::kLess, tree, &tree, nullptr, &inTree,
+                          &pos);
   }
   if (s != kOk) return s;
 
@@ -87,14 +89,17 @@ Status Store::FindKey(int k, Seek mode, const std::string& target, std::string* 
     }
   }
   *found = inTree || added;
-  if (!added) *entry = std::move(tree);
-  else if (!inTree) *entry = *added;
-  else *entry = (forward ? *added < tree : *added > tree) ? *added : std::move(tree);
+  if (!added)
+    *entry = std::move(tree);
+  else if (!inTree)
+    *entry = *added;
+  else
+    *entry = (forward ? *added < tree : *added > tree) ? *added : std::move(tree);
   return kOk;
 }
 
-Status Store::StepKey(int k, TreePosition* at, const std::string& current, bool forward, std::string* entry,
-                      bool* found) {
+Status Store::StepKey(int k, TreePosition* at, const std::string& current, bool forward,
+                      std::string* entry, bool* found) {
   if (failed_) return failed_;
   if (overlay_.KeyEmpty(k)) {
     Status s = KeyTree(k).StepInLeaf(at, current, forward, entry, found);
@@ -149,7 +154,8 @@ Status Store::LoadValue(const std::string& value, std::string* enc) {
     Status s = pager_->Get(pgno, &p);
     if (s != kOk) return s;
     size_t len = Get16(p->data + kOvflLen);
-    if (p->data[kOffType] != kPageOverflow || len == 0 || len > kOvflCapacity || len > total - enc->size())
+    if (p->data[kOffType] != kPageOverflow || len == 0 || len > kOvflCapacity ||
+        len > total - enc->size())
       return kCorrupt;
     enc->append(reinterpret_cast<const char*>(p->data + kOvflData), len);
     pgno = Get32(p->data + kOvflNext);
@@ -252,7 +258,8 @@ void Store::OverlayInsert(uint64_t id, const std::string& enc, const uint8_t* re
   changed_ = true;
 }
 
-void Store::OverlayUpdate(uint64_t id, const std::string& enc, const uint8_t* rec, const uint8_t* old) {
+void Store::OverlayUpdate(uint64_t id, const std::string& enc, const uint8_t* rec,
+                          const uint8_t* old) {
   std::string entry;
   for (int k = 0; k < KeyCount(); ++k) {
     size_t len = def_.keys[size_t(k)].length + 8;

@@ -63,7 +63,8 @@ class Store {
                  TreePosition* at = nullptr);
   // Next (forward) or previous entry of key tree k after `current`, starting from *at when it
   // is still valid. *found false at the end.
-  Status StepKey(int k, TreePosition* at, const std::string& current, bool forward, std::string* entry, bool* found);
+  Status StepKey(int k, TreePosition* at, const std::string& current, bool forward,
+                 std::string* entry, bool* found);
   // Reads record id in full into buf (resized to the record, its capacity kept between calls),
   // decoding straight from the cached leaf when the record is stored inline. kCorrupt when it
   // is missing (keys and records disagree).
@@ -74,7 +75,7 @@ class Store {
   // Writes. Each is durable on return unless a batch is open.
   Status Insert(const uint8_t* rec, size_t n, uint64_t* id);
   Status Update(uint64_t id, const uint8_t* rec, size_t n);  // kNoCurrentRecord if id is gone
-  Status Delete(uint64_t id);                                 // kNoCurrentRecord if id is gone
+  Status Delete(uint64_t id);                                // kNoCurrentRecord if id is gone
 
   Status BeginBatch();
   Status CommitBatch();
@@ -94,7 +95,8 @@ class Store {
   Status ApplyLogRecord(const uint8_t* payload, size_t n);
   Status Commit(const std::string& payload);
   // A log record's payload: op, id, then the parts given (old key entries, encoding).
-  static std::string LogPayload(uint8_t op, uint64_t id, const std::string& a, const std::string& b = {});
+  static std::string LogPayload(uint8_t op, uint64_t id, const std::string& a,
+                                const std::string& b = {});
   Status AppendLog(const std::string& payload);
   Status Checkpoint(bool final);
   void Rollback();
@@ -128,10 +130,10 @@ class Store {
   std::string creator_;
   bool readOnly_ = false;
   bool batch_ = false;
-  bool changed_ = false;     // state differs from the last checkpoint
-  Status failed_ = kOk;      // set when the in-memory state could not be rebuilt
+  bool changed_ = false;  // state differs from the last checkpoint
+  Status failed_ = kOk;   // set when the in-memory state could not be rebuilt
 
-  uint64_t gen_ = 0;         // generation of the newest durable checkpoint
+  uint64_t gen_ = 0;  // generation of the newest durable checkpoint
   uint64_t count_ = 0;
   uint64_t nextId_ = 1;
   uint32_t recordRoot_ = 0;

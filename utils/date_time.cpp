@@ -17,10 +17,26 @@ constexpr int64_t kEpochOffset = 730119;
 
 // Each name is a 9-character slice, space-filled; Sunday and January first.
 constexpr std::string_view kDayNames =
-    "Sunday   " "Monday   " "Tuesday  " "Wednesday" "Thursday " "Friday   " "Saturday ";
+    "Sunday   "
+    "Monday   "
+    "Tuesday  "
+    "Wednesday"
+    "Thursday "
+    "Friday   "
+    "Saturday ";
 constexpr std::string_view kMonthNames =
-    "January  " "February " "March    " "April    " "May      " "June     "
-    "July     " "August   " "September" "October  " "November " "December ";
+    "January  "
+    "February "
+    "March    "
+    "April    "
+    "May      "
+    "June     "
+    "July     "
+    "August   "
+    "September"
+    "October  "
+    "November "
+    "December ";
 static_assert(kDayNames.size() == 7 * 9 && kMonthNames.size() == 12 * 9);
 constexpr int32_t kMonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -75,9 +91,13 @@ int32_t WidenYear(int32_t year) {
   return year;
 }
 
-int32_t Leap(int32_t year) { return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0; }
+int32_t Leap(int32_t year) {
+  return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0;
+}
 
-int32_t DaysInMonth(int32_t month) { return month >= 1 && month <= 12 ? kMonthLengths[month - 1] : 0; }
+int32_t DaysInMonth(int32_t month) {
+  return month >= 1 && month <= 12 ? kMonthLengths[month - 1] : 0;
+}
 
 CivilDate SplitDate(std::string_view text, const Moment& now) {
   if (text.empty()) return now.date;
@@ -193,7 +213,9 @@ std::string SecondsToTime(int32_t seconds) {
   return MakeTime(seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
-std::string SecondsToTime12(int32_t seconds) { return MakeTime12(seconds / 3600, seconds / 60 % 60); }
+std::string SecondsToTime12(int32_t seconds) {
+  return MakeTime12(seconds / 3600, seconds / 60 % 60);
+}
 
 int32_t Elapsed(std::string_view start, std::string_view end, const Moment& now) {
   int64_t s = TimeToSeconds(start, now);

@@ -45,7 +45,9 @@ BSTR WINAPI MakeTime(int hour, int minute, int second) {
   return NewByteString(utils::MakeTime(hour, minute, second));
 }
 
-BSTR WINAPI MakeTime12(int hour, int minute) { return NewByteString(utils::MakeTime12(hour, minute)); }
+BSTR WINAPI MakeTime12(int hour, int minute) {
+  return NewByteString(utils::MakeTime12(hour, minute));
+}
 
 int WINAPI Leap(int year) { return utils::Leap(year); }
 

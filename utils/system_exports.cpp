@@ -17,7 +17,8 @@ bool ReadVersion(utils::OsVersion* version) {
   version->minor = info.dwMinorVersion;
   version->build = info.dwBuildNumber;
   version->platform = info.dwPlatformId;
-  version->servicePack = std::string(info.szCSDVersion, strnlen(info.szCSDVersion, sizeof info.szCSDVersion));
+  version->servicePack =
+      std::string(info.szCSDVersion, strnlen(info.szCSDVersion, sizeof info.szCSDVersion));
   return true;
 }
 
@@ -81,7 +82,8 @@ BSTR WINAPI NetUserName(void) {
   return winui::NewByteString(std::string_view(name, strnlen(name, 256)));
 }
 
-HFONT WINAPI MakeFontEx(BSTR face, int points, int weight, int italic, int underline, int strikeOut) {
+HFONT WINAPI MakeFontEx(BSTR face, int points, int weight, int italic, int underline,
+                        int strikeOut) {
   std::string faceName = winui::TakeBytes(face);
   HDC screen = GetDC(nullptr);
   int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
@@ -92,9 +94,10 @@ HFONT WINAPI MakeFontEx(BSTR face, int points, int weight, int italic, int under
   EnumFontFamiliesExA(screen, &wanted, TakeFirstCharset, reinterpret_cast<LPARAM>(&charset), 0);
   ReleaseDC(nullptr, screen);
   auto height = static_cast<int>(-(static_cast<long long>(points) * pixelsPerInch / 72));
-  return CreateFontA(height, 0, 0, 0, weight, static_cast<DWORD>(italic), static_cast<DWORD>(underline),
-                     static_cast<DWORD>(strikeOut), charset, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
-                     DEFAULT_QUALITY, DEFAULT_PITCH, faceName.c_str());
+  return CreateFontA(height, 0, 0, 0, weight, static_cast<DWORD>(italic),
+                     static_cast<DWORD>(underline), static_cast<DWORD>(strikeOut), charset,
+                     OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                     faceName.c_str());
 }
 
 long double WINAPI DiskFreeEx(BSTR drive) {
@@ -103,7 +106,8 @@ long double WINAPI DiskFreeEx(BSTR drive) {
   ULONGLONG freeBytes = FreeBytesEx(root);
   if (freeBytes != 0) return static_cast<long double>(freeBytes);
   DWORD sectorsPerCluster, bytesPerSector, freeClusters, totalClusters;
-  if (GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters)) {
+  if (GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                        &totalClusters)) {
     return static_cast<long double>(ULONGLONG{sectorsPerCluster} * bytesPerSector * freeClusters);
   }
   return 0;

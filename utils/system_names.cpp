@@ -88,8 +88,7 @@ std::string IntelName(uint32_t family, uint32_t model, uint32_t type, uint32_t d
         case 10: return "Pentium III Xeon-A";
       }
       return Joined({"Pentium Family (Model ", std::to_string(model), ")"});
-    case 15:
-      return "Intel Pentium 4 (P4)";
+    case 15: return "Intel Pentium 4 (P4)";
   }
   return Joined({"Intel (Family ", std::to_string(family), "-", std::to_string(model), ")"});
 }

@@ -25,9 +25,9 @@ std::string WinVerText(const OsVersion& version);
 
 // What the processor identification instruction reports, as far as the name needs it.
 struct CpuId {
-  std::string vendor;       // leaf 0: the 12 characters of EBX, EDX, ECX
-  uint32_t leaf1Eax = 0;    // leaf 1 EAX: model bits 4-7, family 8-11, type 12-13
-  uint32_t leaf2Edx = 0;    // leaf 2 EDX: its low byte is the cache descriptor
+  std::string vendor;     // leaf 0: the 12 characters of EBX, EDX, ECX
+  uint32_t leaf1Eax = 0;  // leaf 1 EAX: model bits 4-7, family 8-11, type 12-13
+  uint32_t leaf2Edx = 0;  // leaf 2 EDX: its low byte is the cache descriptor
 };
 
 // The 12 vendor characters held in the leaf 0 registers, in EBX, EDX, ECX order.

@@ -6,8 +6,8 @@
 // it; a text returned is a new byte string the caller frees.
 #pragma once
 
-#include <windows.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #include <string>
 #include <string_view>

@@ -14,7 +14,7 @@ WORD ClassAtom(const char* className) {
   static const struct {
     const char* name;
     WORD atom;
-  } kAtoms[] = {{"BUTTON", 0x0080}, {"EDIT", 0x0081},      {"STATIC", 0x0082},
+  } kAtoms[] = {{"BUTTON", 0x0080},  {"EDIT", 0x0081},      {"STATIC", 0x0082},
                 {"LISTBOX", 0x0083}, {"SCROLLBAR", 0x0084}, {"COMBOBOX", 0x0085}};
   for (const auto& a : kAtoms) {
     if (lstrcmpiA(className, a.name) == 0) return a.atom;

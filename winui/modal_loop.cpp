@@ -25,8 +25,7 @@ ModalFrame* FindFrame(HWND dialog) {
 
 }  // namespace
 
-INT_PTR RunModal(const DialogTemplate& tmpl, HWND owner, DLGPROC proc, LPARAM param,
-                 HACCEL accel) {
+INT_PTR RunModal(const DialogTemplate& tmpl, HWND owner, DLGPROC proc, LPARAM param, HACCEL accel) {
   ModalFrame frame;
   frame.accel = accel;
   frame.outer = topFrame;
@@ -36,8 +35,8 @@ INT_PTR RunModal(const DialogTemplate& tmpl, HWND owner, DLGPROC proc, LPARAM pa
   bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
 
-  HWND dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), tmpl.Get(), owner, proc,
-                                           param);
+  HWND dialog =
+      CreateDialogIndirectParamA(GetModuleHandleA(nullptr), tmpl.Get(), owner, proc, param);
   frame.dialog = dialog;
   bool quit = false;
   int quitCode = 0;

@@ -9,9 +9,9 @@ constexpr int32_t kIsrcKey = 4;
 }  // namespace
 
 bool RecordManagerIsrcWalk::Read(int32_t op, const std::string* key, std::string& isrc) {
-  const int32_t status = op_(op, buffer_.bytes, static_cast<int32_t>(kSongRecordSize),
-                             key ? key->data() : nullptr,
-                             key ? static_cast<int32_t>(key->size()) : 0, kIsrcKey);
+  const int32_t status =
+      op_(op, buffer_.bytes, static_cast<int32_t>(kSongRecordSize), key ? key->data() : nullptr,
+          key ? static_cast<int32_t>(key->size()) : 0, kIsrcKey);
   if (status != 0) return false;
   isrc = ReadFixed(buffer_, field::isrc);
   return true;
@@ -19,7 +19,9 @@ bool RecordManagerIsrcWalk::Read(int32_t op, const std::string* key, std::string
 
 bool RecordManagerIsrcWalk::Last(std::string& isrc) { return Read(rm::kGetLast, nullptr, isrc); }
 
-bool RecordManagerIsrcWalk::Previous(std::string& isrc) { return Read(rm::kGetPrev, nullptr, isrc); }
+bool RecordManagerIsrcWalk::Previous(std::string& isrc) {
+  return Read(rm::kGetPrev, nullptr, isrc);
+}
 
 bool RecordManagerIsrcWalk::LessThan(const std::string& key, std::string& isrc) {
   return Read(rm::kGetLessThan, &key, isrc);

@@ -22,7 +22,8 @@ using RecordOp = std::function<int32_t(int32_t op, void* record, int32_t recordL
 class RecordManagerIsrcWalk : public IsrcKeyWalk {
  public:
   // `weight` is the record manager's key folding of one byte (rm::FoldByte).
-  RecordManagerIsrcWalk(RecordOp op, uint8_t (*weight)(uint8_t)) : op_(std::move(op)), weight_(weight) {}
+  RecordManagerIsrcWalk(RecordOp op, uint8_t (*weight)(uint8_t))
+      : op_(std::move(op)), weight_(weight) {}
 
   // Each returns true with the isrc when the record manager's status is 0.
   bool Last(std::string& isrc) override;

@@ -54,8 +54,8 @@ std::string ReadText(const SongRecord& record, Field f) {
 
 int32_t GetInt32(const SongRecord& record, Field f) {
   const uint8_t* p = At(record, f);
-  const uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                     uint32_t{p[3]} << 24;
+  const uint32_t v =
+      uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
   return static_cast<int32_t>(v);
 }
 
@@ -90,7 +90,8 @@ void MakeEmptyRecord(SongRecord& record, const std::string& todayText) {
   StoreFixed(record, field::album, "");
   StoreFixed(record, field::isrc, "");
   StoreFixed(record, field::prevIsrc, "");
-  const std::string year = todayText.size() >= 4 ? todayText.substr(todayText.size() - 4) : todayText;
+  const std::string year =
+      todayText.size() >= 4 ? todayText.substr(todayText.size() - 4) : todayText;
   StoreText(record, field::copyright, "\xA9 " + year + " Your Name");
   const int32_t today = utils::DateToDays(todayText, utils::Moment{});
   for (Field f : {field::recordDate, field::releaseDate, field::createDate, field::lastEditDate})

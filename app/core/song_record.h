@@ -31,11 +31,11 @@ struct Field {
 
 // The fields in record order, without gaps.
 namespace field {
-inline constexpr Field artist{0, 40};        // fixed text, key 1
-inline constexpr Field title{40, 40};        // fixed text, key 2
-inline constexpr Field album{80, 40};        // fixed text, key 3
-inline constexpr Field isrc{120, 12};        // fixed text without dashes, key 4
-inline constexpr Field label{132, 41};       // zero-terminated from here on, unless noted
+inline constexpr Field artist{0, 40};   // fixed text, key 1
+inline constexpr Field title{40, 40};   // fixed text, key 2
+inline constexpr Field album{80, 40};   // fixed text, key 3
+inline constexpr Field isrc{120, 12};   // fixed text without dashes, key 4
+inline constexpr Field label{132, 41};  // zero-terminated from here on, unless noted
 inline constexpr Field producer{173, 41};
 inline constexpr Field engineer{214, 41};
 inline constexpr Field music{255, 61};
@@ -44,14 +44,14 @@ inline constexpr Field publisher{377, 61};
 inline constexpr Field copyright{438, 81};
 inline constexpr Field studio{519, 41};
 inline constexpr Field distributor{560, 41};
-inline constexpr Field prevIsrc{601, 12};    // fixed text without dashes
+inline constexpr Field prevIsrc{601, 12};  // fixed text without dashes
 inline constexpr Field revision{613, 15};
-inline constexpr Field songLength{628, 4};   // int32 seconds
-inline constexpr Field recordDate{632, 4};   // int32 day number
-inline constexpr Field releaseDate{636, 4};  // int32 day number
-inline constexpr Field createDate{640, 4};   // int32 day number, set by the template only
-inline constexpr Field lastEditDate{644, 4}; // int32 day number of the last detected edit
-inline constexpr Field flags{648, 4};        // bit set, see kFlag... below
+inline constexpr Field songLength{628, 4};    // int32 seconds
+inline constexpr Field recordDate{632, 4};    // int32 day number
+inline constexpr Field releaseDate{636, 4};   // int32 day number
+inline constexpr Field createDate{640, 4};    // int32 day number, set by the template only
+inline constexpr Field lastEditDate{644, 4};  // int32 day number of the last detected edit
+inline constexpr Field flags{648, 4};         // bit set, see kFlag... below
 inline constexpr Field notes{652, 2048};
 }  // namespace field
 static_assert(field::notes.offset + field::notes.size == kSongFieldBytes);

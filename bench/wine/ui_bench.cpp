@@ -93,8 +93,7 @@ int main(int argc, char** argv) {
   printf("startup: %.1f ms to the main window less the 3.5 s splash\n", shown - start - 3500);
   printf("startup: %.1f ms from the process start to the splash shown (Wine's own start-up)\n",
          splashShown - start);
-  printf("startup: %.1f ms from the splash closing to the main window shown\n",
-         shown - splashGone);
+  printf("startup: %.1f ms from the splash closing to the main window shown\n", shown - splashGone);
 
   // SendMessage returns when the command has been carried out and the form filled. A command
   // the window ignores (Ctrl+S's) measures the cost of the message round trip itself.
@@ -106,8 +105,8 @@ int main(int argc, char** argv) {
       times.push_back(Now() - t0);
     }
     const char* name = id == kIdNext ? "next" : id == kIdPrev ? "prev" : "round trip";
-    printf("%s: median %.3f ms, worst %.3f ms over %d steps\n", name,
-           Median(times), *std::max_element(times.begin(), times.end()), steps);
+    printf("%s: median %.3f ms, worst %.3f ms over %d steps\n", name, Median(times),
+           *std::max_element(times.begin(), times.end()), steps);
   }
   PostMessageA(main, WM_COMMAND, IDCANCEL, 0);
   app.WaitExit(10000);

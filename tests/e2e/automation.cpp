@@ -91,7 +91,8 @@ App::App(const std::string& exe, const std::string& folder) {
   // A folder that has the program already (a second copy started there) keeps it.
   if (!CopyFileA((bin + exe).c_str(), (folder + exe).c_str(), TRUE) &&
       GetLastError() != ERROR_FILE_EXISTS) {
-    fprintf(stderr, "cannot copy %s to %s: error %lu\n", exe.c_str(), folder.c_str(), GetLastError());
+    fprintf(stderr, "cannot copy %s to %s: error %lu\n", exe.c_str(), folder.c_str(),
+            GetLastError());
   }
   WIN32_FIND_DATAA fd;
   HANDLE h = FindFirstFileA((bin + "*.DLL").c_str(), &fd);
@@ -104,8 +105,8 @@ App::App(const std::string& exe, const std::string& folder) {
   std::string cmd = "\"" + folder + exe + "\"";
   STARTUPINFOA si{};
   si.cb = sizeof si;
-  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                      &si, &pi_)) {
+  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si,
+                      &pi_)) {
     fprintf(stderr, "cannot start %s: error %lu\n", cmd.c_str(), GetLastError());
     pi_ = {};
   }
@@ -258,7 +259,8 @@ bool Screenshot(HWND hwnd, const std::string& name) {
   fh.bfSize = fh.bfOffBits + stride * h;
   bool ok = false;
   if (FILE* f = fopen((dir + name + ".bmp").c_str(), "wb")) {
-    ok = fwrite(&fh, sizeof fh, 1, f) == 1 && fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f) == 1 &&
+    ok = fwrite(&fh, sizeof fh, 1, f) == 1 &&
+         fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f) == 1 &&
          fwrite(bits, stride * h, 1, f) == 1;
     fclose(f);
   }

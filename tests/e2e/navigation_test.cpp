@@ -22,10 +22,10 @@ void AnswerSaveChanges(const VorlanSession& s, int button) {
 TEST(Navigation, NextAndPrevWrapInEveryOrder) {
   VorlanSession s;
   // Each key orders the three songs differently; ISRC codes are ascending in the third order.
-  ASSERT_TRUE(e2e::WriteSongFile(
-      s.folder.Path(), {e2e::Song("Carla", "Alpha", "Middle", "USAAA0500002"),
-                        e2e::Song("Anna", "Charlie", "Zulu", "USAAA0500003"),
-                        e2e::Song("Bert", "Bravo", "Atlas", "USAAA0500001")}));
+  ASSERT_TRUE(
+      e2e::WriteSongFile(s.folder.Path(), {e2e::Song("Carla", "Alpha", "Middle", "USAAA0500002"),
+                                           e2e::Song("Anna", "Charlie", "Zulu", "USAAA0500003"),
+                                           e2e::Song("Bert", "Bravo", "Atlas", "USAAA0500001")}));
   ASSERT_TRUE(s.Start());
 
   struct Order {
@@ -61,8 +61,8 @@ TEST(Navigation, NextAndPrevWrapInEveryOrder) {
 
 TEST(Navigation, TwoSongsAlternateWithPrevAndNext) {
   VorlanSession s;
-  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {e2e::Song("One", "First"),
-                                                   e2e::Song("Two", "Second")}));
+  ASSERT_TRUE(
+      e2e::WriteSongFile(s.folder.Path(), {e2e::Song("One", "First"), e2e::Song("Two", "Second")}));
   ASSERT_TRUE(s.Start());
   EXPECT_EQ(s.Field(kIdArtist), "One");
   s.Command(kIdPrev);
@@ -145,8 +145,8 @@ TEST(Navigation, EscLeavesWithoutAskingButExitAndCloseBoxAsk) {
 
 TEST(Records, NewRecordReusesEmptyOneAndDeletingTheLastLeavesTemplate) {
   VorlanSession s;
-  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {e2e::Song("Anna", "Alpha"),
-                                                   e2e::Song("Bert", "[New Empty Record]")}));
+  ASSERT_TRUE(e2e::WriteSongFile(
+      s.folder.Path(), {e2e::Song("Anna", "Alpha"), e2e::Song("Bert", "[New Empty Record]")}));
   ASSERT_TRUE(s.Start());
 
   s.Command(kCmdNewRecord, 0);

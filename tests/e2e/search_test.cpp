@@ -48,7 +48,7 @@ TEST(Search, ClosestAndExactOnEveryKey) {
     bool exact;
     const char* artist;  // the song found
   } kSearches[] = {
-      {kCmdFindArtist, kIdOrderArtist, "Find Artist", "B", false, "Carter"},  // between two
+      {kCmdFindArtist, kIdOrderArtist, "Find Artist", "B", false, "Carter"},     // between two
       {kCmdFindArtist, kIdOrderArtist, "Find Artist", "Zorro", false, "Evans"},  // above all
       {kCmdFindArtist, kIdOrderArtist, "Find Artist", "Adams", true, "Adams"},
       {kCmdFindSong, kIdOrderSong, "Find Song", "N", false, "Carter"},

@@ -23,9 +23,7 @@ HWND OpenSetup(VorlanSession& s) {
 // A key typed into a box, as the keyboard delivers it.
 void Type(HWND box, char c) { SendMessageA(box, WM_CHAR, static_cast<unsigned char>(c), 0); }
 
-std::string Sample(const std::string& code) {
-  return code + "-" + e2e::TwoDigitYear() + "-00001";
-}
+std::string Sample(const std::string& code) { return code + "-" + e2e::TwoDigitYear() + "-00001"; }
 
 // The combo box's entries in display order. Asked in the wide form: the ANSI one comes back as
 // UTF-16 across processes.
@@ -76,8 +74,8 @@ TEST(Setup, FirstRunSampleFollowsTheIdAndOnlySaveWrites) {
     char key;
     const char* id;
     const char* sample;
-  } kTyping[] = {{'a', "A", "US-???"}, {'b', "AB", "US-???"}, {'c', "ABC", "US-ABC"},
-                 {'d', "ABC", "US-ABC"}};
+  } kTyping[] = {
+      {'a', "A", "US-???"}, {'b', "AB", "US-???"}, {'c', "ABC", "US-ABC"}, {'d', "ABC", "US-ABC"}};
   for (const auto& t : kTyping) {
     SCOPED_TRACE(t.key);
     Type(code, t.key);

@@ -6,8 +6,8 @@
 
 namespace e2e {
 
-app::SongRecord Song(const std::string& artist, const std::string& title,
-                     const std::string& album, const std::string& isrc) {
+app::SongRecord Song(const std::string& artist, const std::string& title, const std::string& album,
+                     const std::string& isrc) {
   app::SongRecord song;
   app::MakeEmptyRecord(song, "01-02-2005");
   app::StoreFixed(song, app::field::artist, artist);

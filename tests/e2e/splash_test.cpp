@@ -138,9 +138,9 @@ bool IsFileTimeText(const std::string& t) {
 
 TEST(DatabaseInfo, ShowsCountVersionAndTimeOfTheOpenSongFile) {
   e2e::VorlanSession s;
-  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {e2e::Song("Zappa", "Peaches"),
-                                                   e2e::Song("abba", "Waterloo"),
-                                                   e2e::Song("Beatles", "Help!")}));
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(),
+                                 {e2e::Song("Zappa", "Peaches"), e2e::Song("abba", "Waterloo"),
+                                  e2e::Song("Beatles", "Help!")}));
   ASSERT_TRUE(s.Start());
   s.Command(kCmdAboutDatabase, 0);
   e2e::MessageBoxInfo box = s.NextBox();
@@ -165,8 +165,8 @@ TEST(DatabaseInfo, ShowsCountVersionAndTimeOfTheOpenSongFile) {
   const std::string sizeHead = "DB File Size = ", sizeTail = " bytes";
   ASSERT_EQ(lines[0].rfind(sizeHead, 0), 0u) << lines[0];
   ASSERT_GT(lines[0].size(), sizeHead.size() + sizeTail.size());
-  std::string size = lines[0].substr(sizeHead.size(), lines[0].size() - sizeHead.size() -
-                                                          sizeTail.size());
+  std::string size =
+      lines[0].substr(sizeHead.size(), lines[0].size() - sizeHead.size() - sizeTail.size());
   EXPECT_EQ(lines[0].substr(lines[0].size() - sizeTail.size()), sizeTail);
   std::string digits;
   for (char c : size) {

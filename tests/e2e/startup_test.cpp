@@ -33,9 +33,9 @@ TEST(Startup, EmptyFolderGetsSongFileWithOneEmptyRecord) {
 
 TEST(Startup, ShowsFirstSongInArtistOrderDespiteStaleLockFile) {
   VorlanSession s;
-  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {e2e::Song("Zappa", "Peaches"),
-                                                   e2e::Song("abba", "Waterloo", "Arrival"),
-                                                   e2e::Song("Beatles", "Help!")}));
+  ASSERT_TRUE(e2e::WriteSongFile(
+      s.folder.Path(), {e2e::Song("Zappa", "Peaches"), e2e::Song("abba", "Waterloo", "Arrival"),
+                        e2e::Song("Beatles", "Help!")}));
   // A lock file left behind by a copy that was killed: it exists but nobody holds it.
   HANDLE stale = CreateFileA(s.folder.File("NODE.LCK").c_str(), GENERIC_WRITE, 0, nullptr,
                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

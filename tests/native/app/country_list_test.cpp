@@ -44,8 +44,9 @@ TEST(CountryListTest, BuiltFileListsEveryCountryInCodePage1252) {
     EXPECT_LT(previous, e.substr(0, 2)) << e;
     previous = e.substr(0, 2);
   }
-  for (const std::string& e : {std::string("us  United States"), std::string("gb  United Kingdom"),
-                               std::string("ci  C\xF4te d'Ivoire"), std::string("ax  \xC5land Islands")})
+  for (const std::string& e :
+       {std::string("us  United States"), std::string("gb  United Kingdom"),
+        std::string("ci  C\xF4te d'Ivoire"), std::string("ax  \xC5land Islands")})
     EXPECT_NE(std::find(entries.begin(), entries.end(), e), entries.end()) << e;
 }
 

@@ -78,10 +78,14 @@ TEST(FormRulesTest, TextsAreCutToTheirFields) {
     Field f;
     size_t limit;
   } cases[] = {
-      {&FormValues::artist, field::artist, 40},     {&FormValues::label, field::label, 40},
-      {&FormValues::engineer, field::engineer, 40}, {&FormValues::publisher, field::publisher, 60},
-      {&FormValues::copyright, field::copyright, 80}, {&FormValues::distributor, field::distributor, 40},
-      {&FormValues::revision, field::revision, 14}, {&FormValues::notes, field::notes, 2047},
+      {&FormValues::artist, field::artist, 40},
+      {&FormValues::label, field::label, 40},
+      {&FormValues::engineer, field::engineer, 40},
+      {&FormValues::publisher, field::publisher, 60},
+      {&FormValues::copyright, field::copyright, 80},
+      {&FormValues::distributor, field::distributor, 40},
+      {&FormValues::revision, field::revision, 14},
+      {&FormValues::notes, field::notes, 2047},
   };
   for (const Case& c : cases) {
     SongRecord r = WornRecord();
@@ -142,9 +146,12 @@ TEST(FormRulesTest, DatePickerShowsOnlyDatesFrom2000On) {
     int32_t day;
     std::optional<std::string> shown;
   } cases[] = {
-      {Day("01-01-2000"), "01-01-2000"}, {Day("02-29-2004"), "02-29-2004"},
-      {Day("12-31-9999"), "12-31-9999"}, {Day("12-31-9999") + 1, std::nullopt},
-      {0, std::nullopt},                 {-400, std::nullopt},
+      {Day("01-01-2000"), "01-01-2000"},
+      {Day("02-29-2004"), "02-29-2004"},
+      {Day("12-31-9999"), "12-31-9999"},
+      {Day("12-31-9999") + 1, std::nullopt},
+      {0, std::nullopt},
+      {-400, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(PickerDate(c.day), c.shown) << c.day;
 }
@@ -154,9 +161,8 @@ TEST(FormRulesTest, TimePickerShowsOnlyLengthsBelowADay) {
     int32_t seconds;
     std::optional<std::string> shown;
   } cases[] = {
-      {0, "00:00:00"},    {245, "00:04:05"},          {86399, "23:59:59"},
-      {86400, std::nullopt}, {90000, std::nullopt}, {360000, std::nullopt},
-      {-1, std::nullopt},
+      {0, "00:00:00"},       {245, "00:04:05"},      {86399, "23:59:59"}, {86400, std::nullopt},
+      {90000, std::nullopt}, {360000, std::nullopt}, {-1, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(PickerTime(c.seconds), c.shown) << c.seconds;
 }
@@ -196,7 +202,8 @@ TEST(FormRulesTest, FormTouchesOnlyTheBytesOfItsControls) {
   for (Field f : {field::createDate, field::lastEditDate})
     EXPECT_EQ(GetInt32(r, f), GetInt32(before, f));
   EXPECT_EQ(std::memcmp(r.bytes + kSongFieldBytes, before.bytes + kSongFieldBytes,
-                        kSongRecordSize - kSongFieldBytes), 0);
+                        kSongRecordSize - kSongFieldBytes),
+            0);
   form.released = false;
   FormValuesToRecord(form, r, "12-31-2010");
   EXPECT_TRUE(RecordsEqual(r, before, kSongRecordSize));

@@ -18,9 +18,9 @@ TEST(VersionText, PartsAreFormattedWithTheirMasks) {
   } cases[] = {
       {1, 0, 0, 0, "vers 1.00.00"},
       {2, 5, 3, 17, "vers 2.05.0317"},
-      {10, 12, 0, 7, "vers 10.12.07"},      // the third part 0 leaves only the fourth
-      {1, 123, 0, 456, "vers 1.123.456"},   // the masks give at least two digits, never cut
-      {0, 1, 12, 0, "vers 0.01.1200"},      // a third part with a fourth part of 0
+      {10, 12, 0, 7, "vers 10.12.07"},     // the third part 0 leaves only the fourth
+      {1, 123, 0, 456, "vers 1.123.456"},  // the masks give at least two digits, never cut
+      {0, 1, 12, 0, "vers 0.01.1200"},     // a third part with a fourth part of 0
       {65535, 65535, 65535, 65535, "vers 65535.65535.6553565535"},
   };
   for (const Case& c : cases) {
@@ -34,8 +34,8 @@ TEST(FileTimeText, TwelveHourClockWithSuffix) {
     const char* text;
   } cases[] = {
       {2005, 7, 14, 15, 25, "2005-07-14 @ 03:25p"},
-      {2024, 1, 2, 0, 7, "2024-01-02 @ 12:07a"},   // midnight hour reads 12a
-      {2024, 1, 2, 12, 30, "2024-01-02 @ 12:30p"}, // noon hour reads 12p
+      {2024, 1, 2, 0, 7, "2024-01-02 @ 12:07a"},    // midnight hour reads 12a
+      {2024, 1, 2, 12, 30, "2024-01-02 @ 12:30p"},  // noon hour reads 12p
       {2024, 1, 2, 13, 5, "2024-01-02 @ 01:05p"},
       {2024, 12, 31, 11, 59, "2024-12-31 @ 11:59a"},
       {2024, 12, 31, 23, 59, "2024-12-31 @ 11:59p"},

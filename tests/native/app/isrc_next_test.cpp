@@ -40,9 +40,13 @@ TEST(IsrcNextTest, NextCodeByBothSearches) {
       // The first code met going down decides, even when a lower country has a higher count.
       {{"USABC0500003", "GBABC0500050"}, "us United States", "ABC", "US-ABC-05-00004"},
       {{"usabc0500041"}, "us United States", "abc", "US-ABC-05-00042"},
-      {{"USZZZ0500100", "USABC0500005", "USAAA0500900", "ZZABC0400001"}, "gb United Kingdom",
-       "ABC", "GB-ABC-05-00001"},
-      {{"USZZZ0500100", "USABC0500005", "USAAA0500900", "DEABC0500001"}, "gb", "ABC",
+      {{"USZZZ0500100", "USABC0500005", "USAAA0500900", "ZZABC0400001"},
+       "gb United Kingdom",
+       "ABC",
+       "GB-ABC-05-00001"},
+      {{"USZZZ0500100", "USABC0500005", "USAAA0500900", "DEABC0500001"},
+       "gb",
+       "ABC",
        "GB-ABC-05-00006"},
       {{std::string(12, ' '), "USABC0500002"}, "us", "ABC", "US-ABC-05-00003"},
       {{"USABC0599998"}, "us", "ABC", "US-ABC-05-99999"},
@@ -75,8 +79,16 @@ TEST(IsrcNextTest, RegistrantMatchIgnoresCaseIncludingAccents) {
     std::string registrant;
     bool match;
   } cases[] = {
-      {"USabc0500001", "ABC", true}, {"US\xE0" "bc0500001", "\xC0" "BC", true},
-      {"US\xC0" "BC0500001", "ABC", false}, {"USAB 0500001", "AB", false},
+      {"USabc0500001", "ABC", true},
+      {"US\xE0"
+       "bc0500001",
+       "\xC0"
+       "BC",
+       true},
+      {"US\xC0"
+       "BC0500001",
+       "ABC", false},
+      {"USAB 0500001", "AB", false},
       {"US", "ABC", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsOfRegistrant(c.isrc, c.registrant), c.match) << c.isrc;
@@ -88,7 +100,8 @@ TEST(IsrcNextTest, SeekingSearchReadsAFewKeysPerCountry) {
   std::mt19937 rng(7);
   for (int i = 0; i < 60000; ++i) {
     std::string country = {static_cast<char>('A' + i % 20), 'Z'};
-    std::string reg = i % 97 == 0 ? "abc" : std::string{static_cast<char>('A' + rng() % 26), 'Q', 'Q'};
+    std::string reg =
+        i % 97 == 0 ? "abc" : std::string{static_cast<char>('A' + rng() % 26), 'Q', 'Q'};
     key.Add(country + reg + "05" + std::to_string(10000 + rng() % 90000));
   }
   key.Add("AAMMM0500001");
@@ -133,10 +146,16 @@ TEST(IsrcNextTest, SampleCode) {
   } cases[] = {
       {"us   United States", "ABC", "US-ABC-05-00001"},
       {"gb  United Kingdom", "XY7", "GB-XY7-05-00001"},
-      {"us   United States", "AB", "US-??" "?-05-00001"},
-      {"us   United States", "", "US-??" "?-05-00001"},
+      {"us   United States", "AB",
+       "US-??"
+       "?-05-00001"},
+      {"us   United States", "",
+       "US-??"
+       "?-05-00001"},
       {"", "ABC", "US-ABC-05-00001"},
-      {"d", "ABCD", "US-??" "?-05-00001"},
+      {"d", "ABCD",
+       "US-??"
+       "?-05-00001"},
       {"us", "abc", "US-abc-05-00001"},
   };
   for (const Case& c : cases) EXPECT_EQ(SampleIsrc(c.entry, c.id, kToday), c.sample) << c.entry;

@@ -27,7 +27,9 @@ class MemoryIsrcKey : public IsrcKeyWalk {
   size_t reads() const { return reads_; }
   void ResetReads() { reads_ = 0; }
 
-  bool Last(std::string& isrc) override { return ReadAt(static_cast<long>(entries_.size()) - 1, isrc); }
+  bool Last(std::string& isrc) override {
+    return ReadAt(static_cast<long>(entries_.size()) - 1, isrc);
+  }
   bool Previous(std::string& isrc) override { return ReadAt(at_ - 1, isrc); }
   bool LessThan(const std::string& key, std::string& isrc) override {
     const std::string folded = Folded(key);
@@ -63,17 +65,44 @@ class MemoryIsrcKey : public IsrcKeyWalk {
 };
 
 // Registrants the random codes use, and the ones tests look for (a few of them absent).
-inline const std::vector<std::string> kRandomRegistrants = {
-    "ABC", "abc", "AbC", "\xC0" "BC", "\xE0" "bc", "ABD", "ABB", "ZZZ", "A C", " AB", "XY9",
-    "\xFF" "BC", "AB\xB0"};
-inline const std::vector<std::string> kSoughtRegistrants = {
-    "ABC", "abc", "\xC0" "BC", "ABB", "ZZZ", "A C", "QQQ", "AB\xB0"};
+inline const std::vector<std::string> kRandomRegistrants = {"ABC",
+                                                            "abc",
+                                                            "AbC",
+                                                            "\xC0"
+                                                            "BC",
+                                                            "\xE0"
+                                                            "bc",
+                                                            "ABD",
+                                                            "ABB",
+                                                            "ZZZ",
+                                                            "A C",
+                                                            " AB",
+                                                            "XY9",
+                                                            "\xFF"
+                                                            "BC",
+                                                            "AB\xB0"};
+inline const std::vector<std::string> kSoughtRegistrants = {"ABC",
+                                                            "abc",
+                                                            "\xC0"
+                                                            "BC",
+                                                            "ABB",
+                                                            "ZZZ",
+                                                            "A C",
+                                                            "QQQ",
+                                                            "AB\xB0"};
 
 // A random 12-byte isrc: one in ten blank, else country, registrant, year and designation drawn
 // from small pools so that codes collide, differ only in case or accents, and straddle years.
 inline std::string RandomIsrc(std::mt19937& rng) {
-  static const std::vector<std::string> countries = {"US", "us", "GB", "gB", "DE", "\xDC" "S",
-                                                     "FR", "  "};
+  static const std::vector<std::string> countries = {"US",
+                                                     "us",
+                                                     "GB",
+                                                     "gB",
+                                                     "DE",
+                                                     "\xDC"
+                                                     "S",
+                                                     "FR",
+                                                     "  "};
   static const std::vector<std::string> years = {"05", "99", "04", "  ", "5 "};
   auto pick = [&](const std::vector<std::string>& v) { return v[rng() % v.size()]; };
   if (rng() % 10 == 0) return std::string(12, ' ');

@@ -21,12 +21,13 @@ std::string Bytes(const SongRecord& r, Field f) {
 }
 
 TEST(SongRecordTest, FieldsTileTheFirst2700BytesInOrder) {
-  const Field all[] = {field::artist,     field::title,       field::album,      field::isrc,
-                       field::label,      field::producer,    field::engineer,   field::music,
-                       field::lyrics,     field::publisher,   field::copyright,  field::studio,
-                       field::distributor, field::prevIsrc,   field::revision,   field::songLength,
-                       field::recordDate, field::releaseDate, field::createDate, field::lastEditDate,
-                       field::flags,      field::notes};
+  const Field all[] = {
+      field::artist,      field::title,       field::album,      field::isrc,
+      field::label,       field::producer,    field::engineer,   field::music,
+      field::lyrics,      field::publisher,   field::copyright,  field::studio,
+      field::distributor, field::prevIsrc,    field::revision,   field::songLength,
+      field::recordDate,  field::releaseDate, field::createDate, field::lastEditDate,
+      field::flags,       field::notes};
   size_t next = 0;
   for (const Field& f : all) {
     EXPECT_EQ(f.offset, next);

@@ -4,10 +4,10 @@
 // splits and empties.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <algorithm>
+#include <cstdio>
 #include <random>
 
 #include "recman/collation.h"
@@ -47,7 +47,8 @@ class RecmanTest : public ::testing::Test {
   // Runs a read and returns its status; the record read goes to last_.
   rm::Status Read(int op, int keyNo, const std::string& key = "", int32_t h = 0) {
     last_.assign(3072, '\0');
-    return m_.Op(op, h ? h : h_, last_.data(), 3072, key.empty() ? nullptr : key.data(), int32_t(key.size()), keyNo);
+    return m_.Op(op, h ? h : h_, last_.data(), 3072, key.empty() ? nullptr : key.data(),
+                 int32_t(key.size()), keyNo);
   }
   std::string Artist() const {
     std::string a = last_.substr(0, 40);
@@ -85,10 +86,13 @@ TEST_F(RecmanTest, CollationFoldsCaseAndAccentsAndKeepsInsertionOrder) {
   EXPECT_EQ(Title(), "accented");  // inserted before plain "Emile"
 
   std::vector<std::string> order;
-  for (rm::Status s = Read(rm::kGetFirst, 1); s == rm::kOk; s = Read(rm::kGetNext, 0)) order.push_back(Title());
-  EXPECT_EQ(order, (std::vector<std::string>{"T", "first", "second", "third", "accented", "plain", "z"}));
+  for (rm::Status s = Read(rm::kGetFirst, 1); s == rm::kOk; s = Read(rm::kGetNext, 0))
+    order.push_back(Title());
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"T", "first", "second", "third", "accented", "plain", "z"}));
 
-  EXPECT_EQ(Read(rm::kGetEqual, 1, "Beatle"), rm::kKeyNotFound);  // spaces count: "Beatle " < "Beatles"
+  EXPECT_EQ(Read(rm::kGetEqual, 1, "Beatle"),
+            rm::kKeyNotFound);  // spaces count: "Beatle " < "Beatles"
   EXPECT_EQ(Read(rm::kGetLessThan, 1, "Beatles"), rm::kOk);
   EXPECT_EQ(Artist(), "Abba");
   EXPECT_EQ(Read(rm::kGetLessThan, 1, "Abba"), rm::kEndOfFile);
@@ -96,10 +100,12 @@ TEST_F(RecmanTest, CollationFoldsCaseAndAccentsAndKeepsInsertionOrder) {
 }
 
 TEST(RecmanCollation, FoldingTable) {
-  struct Case { uint8_t in, out; } cases[] = {
-      {'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {' ', ' '}, {'0', '0'}, {'_', '_'}, {0xE9, 'E'}, {0xC9, 'E'},
-      {0xF1, 'N'}, {0xDF, 'S'}, {0xE6, 'A'}, {0x9C, 'O'}, {0x8A, 'S'}, {0xFF, 'Y'}, {0xF8, 'O'},
-      {0xD7, 0xD7}, {0xF7, 0xF7}, {0xA9, 0xA9}, {0xFC, 'U'}, {0xE7, 'C'}};
+  struct Case {
+    uint8_t in, out;
+  } cases[] = {{'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {' ', ' '},  {'0', '0'},
+               {'_', '_'},   {0xE9, 'E'},  {0xC9, 'E'},  {0xF1, 'N'}, {0xDF, 'S'},
+               {0xE6, 'A'},  {0x9C, 'O'},  {0x8A, 'S'},  {0xFF, 'Y'}, {0xF8, 'O'},
+               {0xD7, 0xD7}, {0xF7, 0xF7}, {0xA9, 0xA9}, {0xFC, 'U'}, {0xE7, 'C'}};
   for (const Case& c : cases) EXPECT_EQ(rm::FoldByte(c.in), c.out) << "byte " << int(c.in);
 }
 
@@ -114,7 +120,8 @@ TEST(RecmanCodec, RoundTripsAndRejectsDamage) {
     ASSERT_EQ(rm::DecodeRecord(enc, reinterpret_cast<uint8_t*>(back.data()), back.size()), rm::kOk);
     ASSERT_EQ(back, rec);
     std::string cut = enc.substr(0, enc.size() - 1 - rng() % enc.size() / 2);
-    EXPECT_EQ(rm::DecodeRecord(cut, reinterpret_cast<uint8_t*>(back.data()), back.size()), rm::kCorrupt);
+    EXPECT_EQ(rm::DecodeRecord(cut, reinterpret_cast<uint8_t*>(back.data()), back.size()),
+              rm::kCorrupt);
   }
   std::string song(3072, '\0');
   PutFixed(&song, 0, 40, "The Beatles");
@@ -126,18 +133,30 @@ TEST(RecmanCodec, RoundTripsAndRejectsDamage) {
 TEST_F(RecmanTest, BadArgumentsGiveTheirStatus) {
   Insert(Song("Someone"));
   char buf[3072];
-  struct Case { const char* what; int op; int32_t h; void* rec; int32_t recLen; const char* key; int32_t keyLen; int32_t keyNo; rm::Status want; };
+  struct Case {
+    const char* what;
+    int op;
+    int32_t h;
+    void* rec;
+    int32_t recLen;
+    const char* key;
+    int32_t keyLen;
+    int32_t keyNo;
+    rm::Status want;
+  };
   const Case cases[] = {
       {"handle 0", rm::kGetFirst, 0, buf, 3072, nullptr, 0, 1, rm::kBadHandle},
       {"unknown handle", rm::kGetFirst, 999, buf, 3072, nullptr, 0, 1, rm::kBadHandle},
       {"unknown operation", 8, h_, buf, 3072, nullptr, 0, 1, rm::kBadOperation},
-      {"key number 0 for Get First", rm::kGetFirst, h_, buf, 3072, nullptr, 0, 0, rm::kBadKeyNumber},
+      {"key number 0 for Get First", rm::kGetFirst, h_, buf, 3072, nullptr, 0, 0,
+       rm::kBadKeyNumber},
       {"key number 5", rm::kGetEqual, h_, buf, 3072, "x", 1, 5, rm::kBadKeyNumber},
       {"key number -1", rm::kGetNext, h_, buf, 3072, nullptr, 0, -1, rm::kBadKeyNumber},
       {"null record buffer", rm::kGetFirst, h_, nullptr, 3072, nullptr, 0, 1, rm::kBadRecordBuffer},
       {"short record buffer", rm::kGetFirst, h_, buf, 100, nullptr, 0, 1, rm::kBadRecordLength},
       {"negative record length", rm::kGetFirst, h_, buf, -1, nullptr, 0, 1, rm::kBadRecordLength},
-      {"key longer than key", rm::kGetEqual, h_, buf, 3072, "0123456789012", 13, 4, rm::kBadKeyLength},
+      {"key longer than key", rm::kGetEqual, h_, buf, 3072, "0123456789012", 13, 4,
+       rm::kBadKeyLength},
       {"negative key length", rm::kGetEqual, h_, buf, 3072, "x", -1, 1, rm::kBadKeyLength},
       {"null key with length", rm::kGetEqual, h_, buf, 3072, nullptr, 5, 1, rm::kBadKeyBuffer},
       {"insert too short", rm::kInsert, h_, buf, 131, nullptr, 0, 0, rm::kBadRecordLength},
@@ -202,7 +221,7 @@ TEST_F(RecmanTest, NextAndPreviousFollowTheKeyPath) {
   ASSERT_EQ(Read(rm::kGetNext, 0), rm::kOk);
   EXPECT_EQ(Artist(), "C");
   ASSERT_EQ(Read(rm::kGetNext, 1), rm::kEndOfFile);  // explicit key 1 from C: nothing after
-  ASSERT_EQ(m_.SetKeyPath(h_, 4), rm::kOk);  // isrc order: A (B), B (C), C (A)
+  ASSERT_EQ(m_.SetKeyPath(h_, 4), rm::kOk);          // isrc order: A (B), B (C), C (A)
   ASSERT_EQ(Read(rm::kGetPrev, 0), rm::kOk);
   EXPECT_EQ(Artist(), "B");
   ASSERT_EQ(Read(rm::kGetPrev, 0), rm::kEndOfFile);
@@ -224,8 +243,16 @@ TEST_F(RecmanTest, FileFactsAndDefinitionChecks) {
   EXPECT_EQ(m_.Create(kPath, SongLayout().definition.data(), 123), rm::kFileInUse);
 
   std::string good = SongLayout().definition;
-  auto with = [&](size_t at, char c) { std::string d = good; d[at] = c; return d; };
-  struct Case { const char* what; std::string def; rm::Status want; } cases[] = {
+  auto with = [&](size_t at, char c) {
+    std::string d = good;
+    d[at] = c;
+    return d;
+  };
+  struct Case {
+    const char* what;
+    std::string def;
+    rm::Status want;
+  } cases[] = {
       {"song definition", good, rm::kOk},
       {"short", good.substr(0, 100), rm::kBadDefinition},
       {"no keys", with(0, 0), rm::kBadDefinition},
@@ -246,7 +273,8 @@ TEST(RecmanLock, SecondProcessIsRefusedAndFileStandsAlone) {
   std::string path = dir + "/VORLAN.DAT";
   Layout song = SongLayout();
   rm::RecordManager first, second;  // two managers stand for two processes
-  ASSERT_EQ(first.Create(path.c_str(), song.definition.data(), int32_t(song.definition.size())), rm::kOk);
+  ASSERT_EQ(first.Create(path.c_str(), song.definition.data(), int32_t(song.definition.size())),
+            rm::kOk);
   int32_t h = first.Open(path.c_str(), rm::kModeReadWrite);
   ASSERT_GT(h, 0);
   std::string rec(3072, '\0');
@@ -254,7 +282,8 @@ TEST(RecmanLock, SecondProcessIsRefusedAndFileStandsAlone) {
   ASSERT_EQ(first.Op(rm::kInsert, h, rec.data(), 3072, nullptr, 0, 0), rm::kOk);
   EXPECT_EQ(second.Open(path.c_str(), rm::kModeReadWrite), -rm::kFileInUse);
   EXPECT_EQ(second.Open(path.c_str(), rm::kModeReadOnly), -rm::kFileInUse);
-  EXPECT_EQ(second.Create(path.c_str(), song.definition.data(), int32_t(song.definition.size())), rm::kFileInUse);
+  EXPECT_EQ(second.Create(path.c_str(), song.definition.data(), int32_t(song.definition.size())),
+            rm::kFileInUse);
   first.Close(h);
   // Closed: the other process may open it, and the folder holds only the one file.
   int32_t h2 = second.Open(path.c_str(), rm::kModeReadOnly);
@@ -309,10 +338,11 @@ TEST(RecmanFormat, OlderCleanFileOpensAndMovesOn) {
   ASSERT_EQ(m.Op(rm::kUpdate, h, rec.data(), 3072, nullptr, 0, 0), rm::kOk);
   want.back() = rec;
   m.Close(h);  // leaves the update in the log, now of the current form
-  const uint8_t* newest = bytes.data() + (rm::Get64(bytes.data() + rm::kPageSize + rm::kMetaGeneration) >
-                                                   rm::Get64(bytes.data() + rm::kMetaGeneration)
-                                               ? rm::kPageSize
-                                               : 0);
+  const uint8_t* newest =
+      bytes.data() + (rm::Get64(bytes.data() + rm::kPageSize + rm::kMetaGeneration) >
+                              rm::Get64(bytes.data() + rm::kMetaGeneration)
+                          ? rm::kPageSize
+                          : 0);
   EXPECT_EQ(rm::Get32(newest + rm::kMetaVersion), 2u);
   std::vector<std::vector<std::string>> dump;
   ASSERT_TRUE(DumpByKeys(&m, "old.dat", song, &dump));
@@ -333,7 +363,8 @@ TEST(RecmanScale, GrowsAndShrinksThroughEveryNodeKind) {
   ASSERT_EQ(m.BeginBatch(h), rm::kOk);
   for (int i = 0; i < 40000; ++i) {
     std::string rec(64, '\0');
-    for (int j = 0; j < 14; ++j) rec[size_t(j)] = char('a' + rng() % 3);  // keys 1-3: many duplicates
+    for (int j = 0; j < 14; ++j)
+      rec[size_t(j)] = char('a' + rng() % 3);  // keys 1-3: many duplicates
     std::snprintf(&rec[60], 5, "%04d", int(rng() % 10000));
     std::snprintf(&rec[20], 10, "%08d", i);
     ASSERT_EQ(m.Op(rm::kInsert, h, rec.data(), 64, nullptr, 0, 0), rm::kOk);

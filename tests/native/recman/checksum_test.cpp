@@ -31,7 +31,8 @@ TEST(Checksum, MatchesBitwiseAtEveryBlockBoundary) {
   for (auto& b : data) b = uint8_t(rng());
   for (size_t n : {1u, 7u, 8u, 9u, 4079u, 4080u, 4081u, 4092u, 4096u, 8160u, 8167u, 12305u})
     for (size_t offset : {0u, 1u, 3u})
-      EXPECT_EQ(rm::Crc32c(data.data() + offset, n), BitwiseCrc32c(data.data() + offset, n)) << n << " at +" << offset;
+      EXPECT_EQ(rm::Crc32c(data.data() + offset, n), BitwiseCrc32c(data.data() + offset, n))
+          << n << " at +" << offset;
 }
 
 }  // namespace

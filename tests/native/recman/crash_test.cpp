@@ -47,15 +47,21 @@ struct Script {
     State next = acked;
     std::string buf(3072, '\0');
     if (op != rm::kInsert) {
-      rm::Status s = m->Op(rm::kGetEqual, h, buf.data(), 3072, artist.data(), int32_t(artist.size()), 1);
+      rm::Status s =
+          m->Op(rm::kGetEqual, h, buf.data(), 3072, artist.data(), int32_t(artist.size()), 1);
       if (s == rm::kKeyNotFound) return true;  // an earlier failed insert: nothing to change
       EXPECT_EQ(s, rm::kOk);
     }
-    if (op == rm::kDelete) next.erase(artist);
-    else next[artist] = *rec;
-    rm::Status s = m->Op(op, h, rec ? const_cast<char*>(rec->data()) : nullptr, rec ? 3072 : 0, nullptr, 0, 0);
-    if (s == rm::kOk) acked = next;
-    else Fail(next);
+    if (op == rm::kDelete)
+      next.erase(artist);
+    else
+      next[artist] = *rec;
+    rm::Status s =
+        m->Op(op, h, rec ? const_cast<char*>(rec->data()) : nullptr, rec ? 3072 : 0, nullptr, 0, 0);
+    if (s == rm::kOk)
+      acked = next;
+    else
+      Fail(next);
     return !stopped;
   }
 
@@ -72,22 +78,27 @@ struct Script {
     ASSERT_GT(h, 0);
     std::vector<std::string> recs;
     for (int i = 0; i < 6; ++i) {
-      recs.push_back(Song("Artist " + std::to_string(i), "Title " + std::to_string(9 - i), i == 3 ? 2000 : 40, uint32_t(i)));
+      recs.push_back(Song("Artist " + std::to_string(i), "Title " + std::to_string(9 - i),
+                          i == 3 ? 2000 : 40, uint32_t(i)));
       if (!Write(h, rm::kInsert, "Artist " + std::to_string(i), &recs.back())) return m->Close(h);
     }
     // A batch: five inserts made durable together.
     ASSERT_EQ(m->BeginBatch(h), rm::kOk);
     State batch = acked;
     for (int i = 6; i < 11; ++i) {
-      std::string rec = Song("Artist " + std::to_string(i), "Batch " + std::to_string(i), 100, uint32_t(i));
+      std::string rec =
+          Song("Artist " + std::to_string(i), "Batch " + std::to_string(i), 100, uint32_t(i));
       ASSERT_EQ(m->Op(rm::kInsert, h, rec.data(), 3072, nullptr, 0, 0), rm::kOk);
       batch["Artist " + std::to_string(i)] = rec;
     }
-    if (m->CommitBatch(h) == rm::kOk) acked = batch;
-    else Fail(batch);
+    if (m->CommitBatch(h) == rm::kOk)
+      acked = batch;
+    else
+      Fail(batch);
     if (stopped) return m->Close(h);
     std::string changed = Song("Artist 2", "Changed", 1500, 77);
-    if (!Write(h, rm::kUpdate, "Artist 2", &changed) || !Write(h, rm::kDelete, "Artist 4", nullptr)) return m->Close(h);
+    if (!Write(h, rm::kUpdate, "Artist 2", &changed) || !Write(h, rm::kDelete, "Artist 4", nullptr))
+      return m->Close(h);
     m->Close(h);  // the final checkpoint
     h = m->Open(kPath, rm::kModeReadWrite);
     ASSERT_GT(h, 0);
@@ -105,7 +116,8 @@ void ExpectState(rm::RecordManager* m, const State& state, const char* what) {
   ASSERT_TRUE(DumpByKeys(m, kPath, SongLayout(), &dump)) << what;
   for (size_t k = 0; k < dump.size(); ++k) {
     State seen;
-    for (const auto& rec : dump[k]) seen[rec.substr(0, 40).erase(rec.substr(0, 40).find_last_not_of(' ') + 1)] = rec;
+    for (const auto& rec : dump[k])
+      seen[rec.substr(0, 40).erase(rec.substr(0, 40).find_last_not_of(' ') + 1)] = rec;
     EXPECT_EQ(dump[k].size(), state.size()) << what << ", key " << k + 1;
     EXPECT_TRUE(seen == state) << what << ", key " << k + 1;
   }
@@ -163,7 +175,8 @@ TEST_P(RecmanCrashTest, EveryWriteCutLeavesOldOrNewState) {
     }
     bool old = recovered == script.acked;
     bool neu = script.inflight && recovered == *script.inflight;
-    ASSERT_TRUE(old || neu) << "recovered " << recovered.size() << " records, acknowledged " << script.acked.size();
+    ASSERT_TRUE(old || neu) << "recovered " << recovered.size() << " records, acknowledged "
+                            << script.acked.size();
     ExpectState(&after, recovered, "every key agrees");
 
     // The recovered file takes new writes and keeps them.

@@ -38,7 +38,8 @@ class RecmanDamageTest : public ::testing::Test {
     PutFixed(&rec, 40, 40, "Title " + std::to_string(i));
     PutFixed(&rec, 80, 40, "Album " + std::to_string(i % 7));
     PutFixed(&rec, 120, 12, "DEABC" + std::to_string(1000000 + i));
-    for (int j = 0, n = i % 37 == 0 ? 2000 : 60; j < n; ++j) rec[size_t(652 + j)] = char(' ' + (*rng)() % 90);
+    for (int j = 0, n = i % 37 == 0 ? 2000 : 60; j < n; ++j)
+      rec[size_t(652 + j)] = char(' ' + (*rng)() % 90);
     ASSERT_EQ(m->Op(rm::kInsert, h, rec.data(), 3072, nullptr, 0, 0), rm::kOk);
     written_.insert(rec);
   }
@@ -50,7 +51,8 @@ class RecmanDamageTest : public ::testing::Test {
     rm::RecordManager m(&fs);
     int32_t h = m.Open(kPath, rm::kModeReadWrite);
     if (h <= 0) {
-      EXPECT_TRUE(-h == rm::kNotRecordFile || -h == rm::kCorrupt || -h == rm::kUnsupportedFormat) << what << ": " << -h;
+      EXPECT_TRUE(-h == rm::kNotRecordFile || -h == rm::kCorrupt || -h == rm::kUnsupportedFormat)
+          << what << ": " << -h;
       return;
     }
     std::string buf(3072, '\0');
@@ -60,7 +62,8 @@ class RecmanDamageTest : public ::testing::Test {
         rm::Status s = m.Op(op, h, buf.data(), 3072, nullptr, 0, k);
         while (s == rm::kOk && ++steps < 1000) {
           ASSERT_TRUE(written_.count(buf)) << what << ": a record that was never written";
-          s = m.Op(op == rm::kGetFirst ? rm::kGetNext : rm::kGetPrev, h, buf.data(), 3072, nullptr, 0, 0);
+          s = m.Op(op == rm::kGetFirst ? rm::kGetNext : rm::kGetPrev, h, buf.data(), 3072, nullptr,
+                   0, 0);
         }
         EXPECT_TRUE(s == rm::kEndOfFile || s == rm::kCorrupt) << what << ": status " << s;
       }
@@ -82,9 +85,11 @@ class RecmanDamageTest : public ::testing::Test {
 TEST_F(RecmanDamageTest, IntactFileReadsBack) { ReadEverything(image_, "intact"); }
 
 TEST_F(RecmanDamageTest, TruncatedFileGivesStatus) {
-  for (size_t len : {size_t(0), size_t(7), size_t(20), size_t(4096), size_t(8191), size_t(8192), size_t(12288),
-                     image_.size() / 3, image_.size() / 2, image_.size() - 4096, image_.size() - 1}) {
-    std::vector<uint8_t> cut(image_.begin(), image_.begin() + std::ptrdiff_t(std::min(len, image_.size())));
+  for (size_t len :
+       {size_t(0), size_t(7), size_t(20), size_t(4096), size_t(8191), size_t(8192), size_t(12288),
+        image_.size() / 3, image_.size() / 2, image_.size() - 4096, image_.size() - 1}) {
+    std::vector<uint8_t> cut(image_.begin(),
+                             image_.begin() + std::ptrdiff_t(std::min(len, image_.size())));
     ReadEverything(cut, "truncated to " + std::to_string(len));
   }
 }
@@ -111,7 +116,8 @@ std::vector<size_t> LogRecordOffsets(const std::vector<uint8_t>& image) {
   while (at + rm::kLogHeader <= image.size() && rm::Get64(image.data() + at + 8) == gen &&
          rm::Get64(image.data() + at + 16) == out.size()) {
     out.push_back(at);
-    at += (rm::kLogHeader + rm::Get32(image.data() + at + 4) + rm::kLogAlign - 1) / rm::kLogAlign * rm::kLogAlign;
+    at += (rm::kLogHeader + rm::Get32(image.data() + at + 4) + rm::kLogAlign - 1) / rm::kLogAlign *
+          rm::kLogAlign;
   }
   return out;
 }

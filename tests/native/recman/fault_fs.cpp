@@ -32,7 +32,9 @@ void Apply(std::vector<uint8_t>* file, uint64_t offset, const uint8_t* p, size_t
 
 class FaultFile : public rm::File {
  public:
-  FaultFile(FaultFs* fs, std::shared_ptr<FaultFs::Data> d) : fs_(fs), d_(std::move(d)) { d_->locked = true; }
+  FaultFile(FaultFs* fs, std::shared_ptr<FaultFs::Data> d) : fs_(fs), d_(std::move(d)) {
+    d_->locked = true;
+  }
   ~FaultFile() override { d_->locked = false; }
 
   rm::Status ReadAt(uint64_t offset, void* buf, size_t n, size_t* got) override {
@@ -68,8 +70,10 @@ class FaultFile : public rm::File {
     if (fs_->crashed) return rm::kIOError;
     ++fs_->syncs;
     for (const auto& w : d_->unsynced) {  // replayed rather than copied: files grow large
-      if (w.truncate) d_->durable.resize(w.offset);
-      else Apply(&d_->durable, w.offset, w.bytes.data(), w.bytes.size());
+      if (w.truncate)
+        d_->durable.resize(w.offset);
+      else
+        Apply(&d_->durable, w.offset, w.bytes.data(), w.bytes.size());
     }
     d_->unsynced.clear();
     return rm::kOk;
@@ -110,8 +114,10 @@ void FaultFs::PowerCut(std::mt19937* rng, double keepChance, bool tear) {
     std::vector<uint8_t> disk = d.durable;
     for (const auto& w : d.unsynced) {
       if (coin(*rng) >= keepChance) continue;
-      if (w.truncate) disk.resize(w.offset);
-      else Apply(&disk, w.offset, w.bytes.data(), w.bytes.size());
+      if (w.truncate)
+        disk.resize(w.offset);
+      else
+        Apply(&disk, w.offset, w.bytes.data(), w.bytes.size());
     }
     if (d.hasInFlight && tear && !d.inFlight.bytes.empty()) {
       size_t len = std::uniform_int_distribution<size_t>(1, d.inFlight.bytes.size())(*rng);

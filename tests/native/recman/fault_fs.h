@@ -20,12 +20,13 @@ class FaultFs : public rm::FileSystem {
  public:
   struct Data;
 
-  rm::Status Open(const std::string& path, rm::OpenHow how, std::unique_ptr<rm::File>* out) override;
+  rm::Status Open(const std::string& path, rm::OpenHow how,
+                  std::unique_ptr<rm::File>* out) override;
   std::string CanonicalName(const std::string& path) override { return path; }
 
   // Knobs (write numbers count every WriteAt from 0).
-  int64_t failWrite = -1;        // this one write fails with kIOError, later ones work
-  int64_t crashAtWrite = -1;     // the power goes at this write: it and everything after fail
+  int64_t failWrite = -1;           // this one write fails with kIOError, later ones work
+  int64_t crashAtWrite = -1;        // the power goes at this write: it and everything after fail
   uint64_t diskLimit = UINT64_MAX;  // bytes a file may hold; writes past it fail with kDiskFull
 
   int64_t writes = 0;

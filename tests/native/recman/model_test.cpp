@@ -14,9 +14,27 @@
 namespace rmtest {
 namespace {
 
-const std::vector<std::string> kAlphabet = {
-    "beatles", "Beatles", "BEATLES", "\xC9mile", "emile", "Emile", "zed", "", "a b", "ab",
-    "\xD1u", "nu", "stra\xDF" "e", "strasse", "M\xF6tley", "motley", "Zed ", "abc", "\xC0" "bc"};
+const std::vector<std::string> kAlphabet = {"beatles",
+                                            "Beatles",
+                                            "BEATLES",
+                                            "\xC9mile",
+                                            "emile",
+                                            "Emile",
+                                            "zed",
+                                            "",
+                                            "a b",
+                                            "ab",
+                                            "\xD1u",
+                                            "nu",
+                                            "stra\xDF"
+                                            "e",
+                                            "strasse",
+                                            "M\xF6tley",
+                                            "motley",
+                                            "Zed ",
+                                            "abc",
+                                            "\xC0"
+                                            "bc"};
 
 std::string IdBytes(uint64_t id) {
   std::string s(8, '\0');
@@ -69,7 +87,9 @@ class ModelRun {
   }
 
   void Run(int steps) {
-    ASSERT_EQ(m_.Create(path_.c_str(), model_.layout.definition.data(), int32_t(model_.layout.definition.size())), rm::kOk);
+    ASSERT_EQ(m_.Create(path_.c_str(), model_.layout.definition.data(),
+                        int32_t(model_.layout.definition.size())),
+              rm::kOk);
     OpenAll();
     for (int step = 0; step < steps && !::testing::Test::HasFailure(); ++step) {
       SCOPED_TRACE("step " + std::to_string(step));
@@ -95,7 +115,8 @@ class ModelRun {
     for (int i = Rand(6); i > 0; --i) {  // content outside the keys, sometimes a large blob
       size_t at = size_t(Rand(model_.layout.recordLength));
       bool inKey = false;
-      for (const KeyField& f : model_.layout.keys) inKey |= int(at) >= f.offset && int(at) < f.offset + f.length;
+      for (const KeyField& f : model_.layout.keys)
+        inKey |= int(at) >= f.offset && int(at) < f.offset + f.length;
       if (!inKey) rec[at] = char(Rand(256));
     }
     if (model_.layout.recordLength > 2700 && Rand(10) == 0)
@@ -107,7 +128,8 @@ class ModelRun {
     handles_.assign(3, ModelHandle{});
     for (int i = 0; i < 3; ++i) {
       handles_[size_t(i)].writable = i < 2;
-      handles_[size_t(i)].h = m_.Open(path_.c_str(), i < 2 ? rm::kModeReadWrite : rm::kModeReadOnly);
+      handles_[size_t(i)].h =
+          m_.Open(path_.c_str(), i < 2 ? rm::kModeReadWrite : rm::kModeReadOnly);
       ASSERT_GT(handles_[size_t(i)].h, 0);
     }
   }
@@ -119,7 +141,8 @@ class ModelRun {
   void SetCurrent(ModelHandle* mh, uint64_t id) {
     const std::string& rec = model_.recs.at(id);
     mh->pos.clear();
-    for (int k = 0; k < int(model_.layout.keys.size()); ++k) mh->pos.push_back(model_.Entry(k, rec, id));
+    for (int k = 0; k < int(model_.layout.keys.size()); ++k)
+      mh->pos.push_back(model_.Entry(k, rec, id));
     mh->hasPos = mh->hasCurrent = true;
     mh->current = id;
   }
@@ -128,7 +151,8 @@ class ModelRun {
   Expect Position(ModelHandle* mh, int op, int k, const std::string& value) {
     auto order = model_.Order(k);
     auto ge = [&](const std::string& t, bool strict) {
-      return std::find_if(order.begin(), order.end(), [&](auto& e) { return strict ? e.first > t : e.first >= t; });
+      return std::find_if(order.begin(), order.end(),
+                          [&](auto& e) { return strict ? e.first > t : e.first >= t; });
     };
     auto lt = [&](const std::string& t) -> decltype(order.begin()) {
       auto it = ge(t, false);
@@ -139,7 +163,8 @@ class ModelRun {
       case rm::kGetEqual: {
         std::string t = model_.Target(k, value);
         it = ge(t, false);
-        if (it == order.end() || it->first.compare(0, t.size() - 8, t, 0, t.size() - 8) != 0) return {rm::kKeyNotFound};
+        if (it == order.end() || it->first.compare(0, t.size() - 8, t, 0, t.size() - 8) != 0)
+          return {rm::kKeyNotFound};
         break;
       }
       case rm::kGetGreaterOrEqual: it = ge(model_.Target(k, value), false); break;
@@ -162,8 +187,10 @@ class ModelRun {
   // Checks the status of an Update or Delete against the reference; true when it went through.
   bool ExpectChangeAllowed(ModelHandle* mh, rm::Status s) {
     rm::Status want = rm::kOk;
-    if (!mh->writable) want = rm::kReadOnlyHandle;
-    else if (!mh->hasCurrent || !model_.recs.count(mh->current)) want = rm::kNoCurrentRecord;
+    if (!mh->writable)
+      want = rm::kReadOnlyHandle;
+    else if (!mh->hasCurrent || !model_.recs.count(mh->current))
+      want = rm::kNoCurrentRecord;
     EXPECT_EQ(s, want);
     if (want == rm::kNoCurrentRecord) mh->hasCurrent = false;
     return want == rm::kOk && s == rm::kOk;
@@ -208,8 +235,9 @@ class ModelRun {
       CloseAll();
       OpenAll();
     } else {  // reads
-      static const int ops[] = {rm::kGetEqual, rm::kGetGreaterOrEqual, rm::kGetLessThan, rm::kGetFirst,
-                                rm::kGetLast, rm::kGetNext, rm::kGetPrev, rm::kGetNext, rm::kGetPrev};
+      static const int ops[] = {rm::kGetEqual, rm::kGetGreaterOrEqual, rm::kGetLessThan,
+                                rm::kGetFirst, rm::kGetLast,           rm::kGetNext,
+                                rm::kGetPrev,  rm::kGetNext,           rm::kGetPrev};
       int op = ops[Rand(9)];
       int keyNo = Rand(nkeys) + 1;
       if ((op == rm::kGetNext || op == rm::kGetPrev) && Rand(2)) keyNo = 0;
@@ -217,9 +245,12 @@ class ModelRun {
       std::string value = RandomValue();
       if (Rand(4) == 0) value = value.substr(0, size_t(Rand(int(value.size()) + 1)));
       bool keyed = op == rm::kGetEqual || op == rm::kGetGreaterOrEqual || op == rm::kGetLessThan;
-      int32_t keyLen = keyed ? std::min<int32_t>(int32_t(value.size()), model_.layout.keys[size_t(k)].length) : 0;
+      int32_t keyLen =
+          keyed ? std::min<int32_t>(int32_t(value.size()), model_.layout.keys[size_t(k)].length)
+                : 0;
       Expect e = Position(mh, op, k, value);
-      rm::Status s = m_.Op(op, mh->h, buf.data(), int32_t(buf.size()), keyed ? value.data() : nullptr, keyLen, keyNo);
+      rm::Status s = m_.Op(op, mh->h, buf.data(), int32_t(buf.size()),
+                           keyed ? value.data() : nullptr, keyLen, keyNo);
       ASSERT_EQ(s, e.status) << "op " << op << " key " << keyNo << " value '" << value << "'";
       if (s == rm::kOk) {
         ASSERT_EQ(buf, model_.recs.at(e.id)) << "op " << op << " key " << keyNo;

@@ -37,13 +37,17 @@ Layout OddLayout() {
 }
 
 void PutFixed(std::string* rec, int offset, int width, const std::string& text) {
-  for (int i = 0; i < width; ++i) (*rec)[size_t(offset + i)] = i < int(text.size()) ? text[size_t(i)] : ' ';
+  for (int i = 0; i < width; ++i)
+    (*rec)[size_t(offset + i)] = i < int(text.size()) ? text[size_t(i)] : ' ';
 }
 
 std::string ReferenceFold(const std::string& text) {
   // Pairs of (accented letter, base letter) in code page 1252, both cases.
-  static const std::string from = "\xC0\xC1\xC2\xC3\xC4\xC5\xC9\xE9\xE8\xEA\xD1\xF1\xDF\xD6\xF6\xFC\xDC\xE7\xC7";
-  static const std::string to = "AAAAAAEEEEN" "NSOOUUCC";
+  static const std::string from =
+      "\xC0\xC1\xC2\xC3\xC4\xC5\xC9\xE9\xE8\xEA\xD1\xF1\xDF\xD6\xF6\xFC\xDC\xE7\xC7";
+  static const std::string to =
+      "AAAAAAEEEEN"
+      "NSOOUUCC";
   std::string out = text;
   for (char& c : out) {
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');

@@ -7,10 +7,24 @@ namespace {
 
 TEST(IsYesWord, WholeWordsAnyCase) {
   const std::pair<const char*, bool> cases[] = {
-      {"yes", true},   {"On", true},     {"1", true},      {"TRUE", true},  {"Enabled", true},
-      {"oN", true},    {"Y", false},     {"", false},      {" yes", false}, {"yes ", false},
-      {"NO", false},   {"OFF", false},   {"0", false},     {"yess", false}, {"01", false},
-      {"\xff" "yes", false},
+      {"yes", true},
+      {"On", true},
+      {"1", true},
+      {"TRUE", true},
+      {"Enabled", true},
+      {"oN", true},
+      {"Y", false},
+      {"", false},
+      {" yes", false},
+      {"yes ", false},
+      {"NO", false},
+      {"OFF", false},
+      {"0", false},
+      {"yess", false},
+      {"01", false},
+      {"\xff"
+       "yes",
+       false},
   };
   for (auto [text, yes] : cases) EXPECT_EQ(utils::IsYesWord(text), yes) << '"' << text << '"';
 }

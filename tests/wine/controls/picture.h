@@ -8,13 +8,14 @@
 #include <vector>
 
 struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<COLORREF> pixels;  // row by row, top row first
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> pixels;  // row by row, top row first
 
-    COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-    // Pixels of exactly this colour inside [left, right) x [top, bottom); the whole picture by default.
-    int Count(COLORREF colour, int left = 0, int top = 0, int right = -1, int bottom = -1) const;
+  COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  // Pixels of exactly this colour inside [left, right) x [top, bottom); the whole picture by
+  // default.
+  int Count(COLORREF colour, int left = 0, int top = 0, int right = -1, int bottom = -1) const;
 };
 
 // The client area of `hwnd` as it is on the screen now (read from the window's DC).

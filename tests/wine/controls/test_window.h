@@ -7,21 +7,21 @@
 #include <map>
 
 class TestParent {
-public:
-    TestParent(int width, int height);
-    ~TestParent();
-    TestParent(const TestParent&) = delete;
-    TestParent& operator=(const TestParent&) = delete;
+ public:
+  TestParent(int width, int height);
+  ~TestParent();
+  TestParent(const TestParent&) = delete;
+  TestParent& operator=(const TestParent&) = delete;
 
-    HWND hwnd() const { return hwnd_; }
-    // Clicks (WM_COMMAND with code 0) received from the child with this id.
-    int Clicks(int id) const;
-    void ResetClicks() { clicks_.clear(); }
+  HWND hwnd() const { return hwnd_; }
+  // Clicks (WM_COMMAND with code 0) received from the child with this id.
+  int Clicks(int id) const;
+  void ResetClicks() { clicks_.clear(); }
 
-private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    HWND hwnd_ = nullptr;
-    std::map<int, int> clicks_;
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  HWND hwnd_ = nullptr;
+  std::map<int, int> clicks_;
 };
 
 // Dispatches waiting messages for about `ms` milliseconds (Tab, Enter and Esc go through

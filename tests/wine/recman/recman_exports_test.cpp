@@ -43,7 +43,8 @@ TEST(RecmanExports, ByteStringsAndReferencesEndToEnd) {
   int32_t h = rm_Open(&name, &mode);
   ASSERT_GE(h, 1);
   for (const auto& [artist, title] : {std::pair<std::string, std::string>{"Beatles", "Help"},
-                                       {"\xC9mile", "Accent"}, {"abba", "Waterloo"}}) {
+                                      {"\xC9mile", "Accent"},
+                                      {"abba", "Waterloo"}}) {
     std::string rec = Song(artist, title);
     int32_t op = rm::kInsert, len = 3072, keyLen = 0, keyNo = 0;
     ASSERT_EQ(rm_Op(&op, &h, rec.data(), &len, nullptr, &keyLen, &keyNo), 0) << artist;
@@ -143,7 +144,8 @@ TEST(RecmanWin32Files, SecondOpenerIsRefusedWhileTheFileIsOpen) {
   first.reset();
   EXPECT_EQ(fs->Open(path, rm::OpenHow::kExisting, &second), rm::kOk);
   second.reset();
-  EXPECT_EQ(fs->Open(TempPath("recman_missing.dat"), rm::OpenHow::kExisting, &second), rm::kFileNotFound);
+  EXPECT_EQ(fs->Open(TempPath("recman_missing.dat"), rm::OpenHow::kExisting, &second),
+            rm::kFileNotFound);
   DeleteFileA(path.c_str());
 }
 

@@ -8,7 +8,8 @@ void DisableByteStringCache() {
   HMODULE oleaut = GetModuleHandleA("oleaut32.dll");
   if (oleaut == nullptr) return;
   using NoCache = void(WINAPI*)();
-  if (auto disable = reinterpret_cast<NoCache>(reinterpret_cast<void*>(GetProcAddress(oleaut, "SetOaNoCache")))) {
+  if (auto disable = reinterpret_cast<NoCache>(
+          reinterpret_cast<void*>(GetProcAddress(oleaut, "SetOaNoCache")))) {
     disable();
   }
 }

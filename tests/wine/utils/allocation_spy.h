@@ -2,8 +2,8 @@
 // freed every text it was handed and allocated exactly the texts it returned.
 #pragma once
 
-#include <windows.h>
 #include <objidl.h>
+#include <windows.h>
 
 #include <cstddef>
 #include <mutex>
@@ -34,7 +34,8 @@ class AllocationSpy : public IMallocSpy {
   void* STDMETHODCALLTYPE PostAlloc(void* actual) override;
   void* STDMETHODCALLTYPE PreFree(void* request, BOOL spied) override;
   void STDMETHODCALLTYPE PostFree(BOOL) override {}
-  SIZE_T STDMETHODCALLTYPE PreRealloc(void* request, SIZE_T size, void** newRequest, BOOL spied) override;
+  SIZE_T STDMETHODCALLTYPE PreRealloc(void* request, SIZE_T size, void** newRequest,
+                                      BOOL spied) override;
   void* STDMETHODCALLTYPE PostRealloc(void* actual, BOOL spied) override;
   void* STDMETHODCALLTYPE PreGetSize(void* request, BOOL) override { return request; }
   SIZE_T STDMETHODCALLTYPE PostGetSize(SIZE_T actual, BOOL) override { return actual; }

@@ -12,7 +12,8 @@ namespace {
 
 TEST(IsYes, PlainTextNotFreed) {
   const std::pair<const char*, int> cases[] = {
-      {nullptr, 0}, {"yes", 1}, {"On", 1}, {"1", 1}, {"enabled", 1}, {"Y", 0}, {"", 0}, {" yes", 0}, {"off", 0},
+      {nullptr, 0}, {"yes", 1}, {"On", 1},   {"1", 1},   {"enabled", 1},
+      {"Y", 0},     {"", 0},    {" yes", 0}, {"off", 0},
   };
   for (auto [text, result] : cases) EXPECT_EQ(IsYes(text), result) << (text ? text : "(null)");
 }
@@ -46,13 +47,15 @@ class ExistFolder : public ::testing::Test {
 
   void MakeFile(const std::string& name, DWORD attributes) {
     std::string path = Path(name);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
     CloseHandle(file);
     files_.push_back(path);
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes));
     if (attributes != FILE_ATTRIBUTE_NORMAL) {
-      ASSERT_TRUE(GetFileAttributesA(path.c_str()) & attributes) << path << " did not keep its attribute";
+      ASSERT_TRUE(GetFileAttributesA(path.c_str()) & attributes)
+          << path << " did not keep its attribute";
     }
   }
 
@@ -64,9 +67,9 @@ class ExistFolder : public ::testing::Test {
 
 TEST_F(ExistFolder, CountsVisibleEntriesOnly) {
   const std::pair<const char*, short> cases[] = {
-      {"visible.txt", -1}, {"readonly.txt", -1}, {"sub", -1},       {".hidden.dat", 0},
-      {"system.sys", 0},   {"missing.txt", 0},   {"*.txt", -1},      {"*.TXT", -1},
-      {"v?sible.*", -1},   {"*.dat", 0},         {"*.sys", 0},       {"*.none", 0},
+      {"visible.txt", -1}, {"readonly.txt", -1}, {"sub", -1},   {".hidden.dat", 0},
+      {"system.sys", 0},   {"missing.txt", 0},   {"*.txt", -1}, {"*.TXT", -1},
+      {"v?sible.*", -1},   {"*.dat", 0},         {"*.sys", 0},  {"*.none", 0},
   };
   for (auto [name, result] : cases) EXPECT_EQ(ExistOf(Path(name)), result) << name;
   EXPECT_EQ(ExistOf(folder_), -1) << "the folder itself";

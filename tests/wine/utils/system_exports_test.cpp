@@ -21,8 +21,8 @@ TEST(Version, AgreesWithTheSystem) {
   ASSERT_TRUE(GetVersionExA(&info));
   EXPECT_EQ(IsWinNT(), info.dwPlatformId == VER_PLATFORM_WIN32_NT ? -1 : 0);
   EXPECT_EQ(IsWin95(), info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ? -1 : 0);
-  utils::OsVersion version{info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber, info.dwPlatformId,
-                           info.szCSDVersion};
+  utils::OsVersion version{info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber,
+                           info.dwPlatformId, info.szCSDVersion};
   std::string text = Take(WinVer());
   EXPECT_EQ(text, utils::WinVerText(version));
   EXPECT_NE(text.find(" Build " + std::to_string(info.dwBuildNumber)), std::string::npos) << text;
@@ -73,9 +73,12 @@ TEST(DiskFreeEx, NamesTheSameDriveInEveryForm) {
   long double byLetter = DiskFreeEx(winui::NewByteString("c"));
   long double byRoot = DiskFreeEx(winui::NewByteString("C:\\"));
   EXPECT_GT(byLetter, 0.0L);
-  EXPECT_NEAR(static_cast<double>(byLetter), static_cast<double>(byRoot), static_cast<double>(kTolerance));
-  EXPECT_NEAR(static_cast<double>(byLetter), static_cast<double>(SystemFree("C:\\")), static_cast<double>(kTolerance));
-  EXPECT_EQ(byLetter, static_cast<long double>(static_cast<unsigned long long>(byLetter))) << "a whole number";
+  EXPECT_NEAR(static_cast<double>(byLetter), static_cast<double>(byRoot),
+              static_cast<double>(kTolerance));
+  EXPECT_NEAR(static_cast<double>(byLetter), static_cast<double>(SystemFree("C:\\")),
+              static_cast<double>(kTolerance));
+  EXPECT_EQ(byLetter, static_cast<long double>(static_cast<unsigned long long>(byLetter)))
+      << "a whole number";
 
   char current[MAX_PATH];
   ASSERT_GT(GetCurrentDirectoryA(sizeof current, current), 2u);
