@@ -1,0 +1,97 @@
+// Browsing and editing the song file one song at a time: the shown song (currentRecord), the
+// browse order (keyPath) and every rule of moving, adding, deleting, finding and saving, over
+// the record manager's operations on the main handle. The main window asks the browser and
+// shows what it answers; nothing here knows about windows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/core/form_rules.h"
+#include "app/core/isrc_key_reader.h"
+#include "app/core/song_record.h"
+
+namespace app {
+
+// The calls the browser makes on one open song file handle in mode 1.
+struct SongFileCalls {
+  RecordOp op;                     // rm_Op on the handle
+  std::function<int32_t()> count;  // rm_Count on the handle
+};
+
+// What NewRecord did.
+enum class NewRecordOutcome {
+  kFoundEmpty,    // an empty record was already there and is now shown
+  kInserted,      // a new empty record was stored and is now shown
+  kLookupFailed,  // looking for an empty record failed; the shown song stays
+  kInsertFailed,  // storing the new record failed; the shown song stays
+};
+
+struct NewRecordResult {
+  NewRecordOutcome outcome;
+  int32_t status;  // the failing status for the two failures, else 0
+};
+
+class SongBrowser {
+ public:
+  // Key number of the browse orders: 1 artist, 2 title, 3 album, 4 ISRC.
+  static constexpr int kArtistOrder = 1;
+  static constexpr int kIsrcOrder = 4;
+
+  SongBrowser() = default;
+  explicit SongBrowser(SongFileCalls file) : file_(std::move(file)) {}
+  // Works on another handle (after the song file was reopened).
+  void Attach(SongFileCalls file) { file_ = std::move(file); }
+
+  SongRecord currentRecord{};  // the song shown; the handle's position is this record
+  int keyPath = kArtistOrder;  // the browse order
+
+  // Sets keyPath back to artist order when it is not 1 to 4. True when it did.
+  bool NormaliseKeyPath();
+
+  // The first song in artist order; an empty song file first gets the empty template stored.
+  // Returns the failing status, or 0.
+  int32_t ShowFirst(const std::string& todayText);
+
+  // The next (forward) or previous song in keyPath order, wrapping past either end. With two
+  // songs or fewer both directions step forward, so the two alternate. Returns 0, or the status
+  // of a read that failed for another reason than reaching the end of the order.
+  int32_t Move(bool forward);
+
+  // The first or last song in keyPath order. Returns the read's status.
+  int32_t MoveToEnd(bool first);
+
+  // Shows an existing empty record (found by artist, then by title) or stores a new one.
+  NewRecordResult NewRecord(const std::string& todayText);
+
+  // Deletes the shown song and shows the first of the order; the last song is instead replaced
+  // by the empty template, so the song file never becomes empty. Returns the write's status
+  // (0 when it worked; the first song is shown either way).
+  int32_t DeleteCurrent(const std::string& todayText);
+
+  // Looks up `text` on keyPath: exactly, or the closest song (the first at or above the text,
+  // else the last below it). An ISRC is also found as shown (dashes, lower case). When nothing
+  // is found the first song of the order is shown. Returns 0 when found, kKeyNotFound or
+  // kEndOfFile when there is no match, or another failing status.
+  int32_t Find(const std::string& text, bool exact);
+
+  // Stores the form's edits over the shown song when they change it and `confirm` agrees
+  // (declined edits stay in currentRecord, unstored, until the next read replaces them).
+  // Returns 0 when nothing had to be stored, the user declined, or the song was stored; else
+  // the failing status, with currentRecord still the song file's version so that the edits
+  // stay in the form and the next attempt asks again.
+  int32_t SaveEdits(const FormValues& form, const std::string& todayText,
+                    const std::function<bool()>& confirm);
+
+  // The first song in artist order, keyPath unchanged (after the song file was reopened).
+  int32_t ShowFirstByArtist();
+
+ private:
+  int32_t Read(int32_t op, int key, const std::string* value = nullptr);
+  int32_t Write(int32_t op);
+
+  SongFileCalls file_;
+};
+
+}  // namespace app
