@@ -9,8 +9,8 @@
 #ifndef RECMAN_RECMAN_API_H
 #define RECMAN_RECMAN_API_H
 
-#include <oleauto.h>
 #include <windows.h>
+#include <oleauto.h>
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // A window of rounded buttons in each of their looks, saved as a screenshot for review:
 // normal, hot (pointer over it), pressed (Space held), disabled, default, link-style.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // ROUNDBTN under Wine: a real parent window, real mouse and key input, and the painted pixels
 // read back from the screen.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>

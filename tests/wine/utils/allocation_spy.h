@@ -2,8 +2,8 @@
 // freed every text it was handed and allocated exactly the texts it returned.
 #pragma once
 
-#include <objidl.h>
 #include <windows.h>
+#include <objidl.h>
 
 #include <cstddef>
 #include <mutex>
