@@ -1,13 +1,11 @@
-// The main program's process-wide state: the song file's main handle, the record shown in the
-// form, the browse order and the main window. One user-interface thread touches them.
+// The main program's process-wide state: the song file's main handle, the song browser holding
+// the record shown in the form (currentRecord) and the browse order (keyPath), and the main
+// window. Defined in app_state.cpp. One user-interface thread touches them.
 #pragma once
 #include <windows.h>
 
-#include "app/core/song_record.h"
+#include "app/core/song_browser.h"
 
-using app::SongRecord;
-
-extern int songHandle;            // record-manager handle in mode 1; 0 when not open
-extern SongRecord currentRecord;  // the song shown in the main window
-extern int keyPath;               // browse order: key 1 artist, 2 title, 3 album, 4 ISRC
-extern HWND mainWindow;           // valid while the main window runs
+extern int songHandle;                // record-manager handle in mode 1; 0 when not open
+extern app::SongBrowser songBrowser;  // works on songHandle, whatever it is at the time
+extern HWND mainWindow;               // valid while the main window runs

@@ -10,9 +10,9 @@
 #include "app/app_state.h"
 #include "app/core/form_rules.h"
 #include "app/main_window_ids.h"
-#include "app/window_text.h"
-#include "recman/recman_client.h"
+#include "app/today.h"
 #include "winui/message_box.h"
+#include "winui/window_text.h"
 
 namespace {
 
@@ -62,6 +62,17 @@ std::optional<SYSTEMTIME> PickerValue(HWND window, int id) {
   return st;
 }
 
+// A visible box lays itself out and draws at once for each new text; the multi-line notes box
+// with its scroll bar takes far longer at that than at anything else of a page step. Hidden
+// while its text changes, it does that work once, when shown again. The box holding the
+// keyboard focus is left visible so the focus stays where the user put it.
+void SetBoxText(HWND box, const std::string& text) {
+  const bool hide = box != GetFocus() && (GetWindowLongA(box, GWL_STYLE) & ES_MULTILINE);
+  if (hide) ShowWindow(box, SW_HIDE);
+  SetWindowTextA(box, text.c_str());
+  if (hide) ShowWindow(box, SW_SHOWNA);
+}
+
 std::string Format(const char* pattern, int a, int b, int c) {
   char text[32];
   snprintf(text, sizeof text, pattern, a, b, c);
@@ -70,12 +81,6 @@ std::string Format(const char* pattern, int a, int b, int c) {
 
 }  // namespace
 
-std::string TodayText() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  return Format("%02d-%02d-%04d", now.wMonth, now.wDay, now.wYear);
-}
-
 void RecordToForm(HWND window, const app::SongRecord& record) {
   const app::FormValues v = app::RecordToFormValues(record);
   // A box is only given its text when that differs: setting a text costs far more than
@@ -83,7 +88,7 @@ void RecordToForm(HWND window, const app::SongRecord& record) {
   // same label, studio or empty notes again.
   for (const EditBinding& e : kEdits) {
     const std::string& text = v.*e.value;
-    if (DlgItemText(window, e.id) != text) SetDlgItemTextA(window, e.id, text.c_str());
+    if (winui::DlgItemText(window, e.id) != text) SetBoxText(GetDlgItem(window, e.id), text);
   }
   if (v.recordDate) SetPickerDate(window, kIdRecordDate, *v.recordDate);
   if (v.releaseDate) SetPickerDate(window, kIdReleaseDate, *v.releaseDate);
@@ -96,7 +101,7 @@ namespace {
 
 app::FormValues ReadForm(HWND window) {
   app::FormValues v;
-  for (const EditBinding& e : kEdits) v.*e.value = DlgItemText(window, e.id);
+  for (const EditBinding& e : kEdits) v.*e.value = winui::DlgItemText(window, e.id);
   if (auto d = PickerValue(window, kIdRecordDate)) {
     v.recordDate = Format("%02d-%02d-%04d", d->wMonth, d->wDay, d->wYear);
   }
@@ -117,17 +122,11 @@ void FormToRecord(HWND window, app::SongRecord& record) {
 }
 
 bool SaveIfChanged(HWND owner) {
-  const app::SongRecord original = currentRecord;
-  if (!app::ApplyFormChanges(currentRecord, ReadForm(mainWindow), TodayText())) return true;
-  if (!winui::AskYesNo(owner, "Changes To Record Made\r\rSave Changes?", "Save Changes")) {
-    return true;
-  }
-  int status =
-      rm::Op(rm::kUpdate, songHandle, currentRecord.bytes, app::kSongRecordSize, nullptr, 0, 0);
+  const int status = songBrowser.SaveEdits(ReadForm(mainWindow), TodayText(), [owner] {
+    return winui::AskYesNo(owner, "Changes To Record Made\r\rSave Changes?", "Save Changes");
+  });
   if (status == 0) return true;
-  // Not stored: say so, and keep the edits in the form. currentRecord goes back to what the
-  // song file holds, so the next attempt sees the edits again and asks again.
+  // Not stored: say so, and keep the edits in the form; the next attempt asks again.
   winui::ErrorBox(owner, "Error (" + std::to_string(status) + ") Saving Song Data!", "ERROR!");
-  currentRecord = original;
   return false;
 }

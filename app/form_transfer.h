@@ -3,12 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include <string>
-
 #include "app/core/song_record.h"
-
-// Today's local date as MM-DD-YYYY.
-std::string TodayText();
 
 // Shows `record` in the main window's controls.
 void RecordToForm(HWND window, const app::SongRecord& record);
@@ -16,7 +11,7 @@ void RecordToForm(HWND window, const app::SongRecord& record);
 // Overwrites `record`'s fields from the controls; bytes no control owns keep their values.
 void FormToRecord(HWND window, app::SongRecord& record);
 
-// Compares the form with currentRecord; when they differ asks "Save Changes?" (box owned by
-// `owner`) and on Yes writes currentRecord back. Returns false only when the write failed: the
+// Compares the form with the shown song; when they differ asks "Save Changes?" (box owned by
+// `owner`) and on Yes writes the song back. Returns false only when the write failed: the
 // failure has been shown, the edits are still in the form and the caller must not move on.
 bool SaveIfChanged(HWND owner);

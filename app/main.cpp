@@ -1,14 +1,14 @@
 // Program entry of VORLAN.EXE: the single-instance lock, the splash, the song file, the common
 // controls and the main window, then everything released in reverse. The command line is
 // ignored and the exit code is always 0.
-#include <commctrl.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include "app/app_state.h"
 #include "app/lock_file.h"
 #include "app/main_window.h"
 #include "app/song_file.h"
-#include "app/splash.h"
+#include "app/splash_about.h"
 #include "recman/recman_client.h"
 #include "winui/message_box.h"
 

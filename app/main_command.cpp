@@ -1,69 +1,25 @@
-// MainCommand: activation and focus memory, the label colours, the close command and the
-// command table of the main window.
+// The main window's command table: each command calls the file that owns it.
 #include "app/main_command.h"
 
 #include <shellapi.h>
 
 #include <string>
 
+#include "app/add_delete_record.h"
 #include "app/app_state.h"
 #include "app/database_info.h"
 #include "app/form_transfer.h"
 #include "app/isrc_assign.h"
-#include "app/main_window.h"
 #include "app/main_window_ids.h"
 #include "app/main_window_layout.h"
-#include "app/record_commands.h"
+#include "app/paging.h"
 #include "app/record_search.h"
 #include "app/setup_dialog.h"
 #include "app/song_file.h"
-#include "app/splash.h"
-#include "recman/recman_client.h"
+#include "app/splash_about.h"
 #include "winui/modal_loop.h"
 
 namespace {
-
-HWND rememberedFocus = nullptr;
-
-COLORREF LabelColour(int id) {
-  switch (id) {
-    case kIdPrevIsrcLabel:
-    case kIdNotice: return RGB(128, 0, 0);
-    default: return RGB(0, 0, 255);
-  }
-}
-
-bool IsColouredLabel(int id) {
-  static const int kLabels[] = {
-      kIdArtistLabel,    kIdTitleLabel,     kIdAlbumLabel,       kIdLabelLabel,
-      kIdProducerLabel,  kIdEngineerLabel,  kIdMusicLabel,       kIdLyricsLabel,
-      kIdPublisherLabel, kIdCopyrightLabel, kIdSongLengthLabel,  kIdRecordDateLabel,
-      kIdStudioLabel,    kIdReleased,       kIdDistributorLabel, kIdIsrcLabel,
-      kIdPrevIsrcLabel,  kIdRevisionLabel,  kIdNotesLabel,       kIdNotice};
-  for (int label : kLabels) {
-    if (label == id) return true;
-  }
-  return false;
-}
-
-// Labels draw in their colour on the window's own background.
-INT_PTR OnCtlColorStatic(HDC dc, HWND control) {
-  int id = GetDlgCtrlID(control);
-  if (!IsColouredLabel(id)) return FALSE;
-  SetTextColor(dc, LabelColour(id));
-  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-  return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
-}
-
-void OnActivate(HWND window, WPARAM wParam) {
-  if (LOWORD(wParam) == WA_INACTIVE) {
-    HWND focus = GetFocus();
-    if (focus && IsChild(window, focus)) rememberedFocus = focus;
-  } else if (rememberedFocus) {
-    SetFocus(rememberedFocus);
-    rememberedFocus = nullptr;
-  }
-}
 
 void OpenWebSite(HWND window) {
   char folder[MAX_PATH] = "";
@@ -72,7 +28,9 @@ void OpenWebSite(HWND window) {
   ShellExecuteA(window, "OPEN", url.c_str(), nullptr, folder, SW_SHOWNORMAL);
 }
 
-void OnCommand(HWND window, int id) {
+}  // namespace
+
+void MainCommand(HWND window, int id) {
   switch (id) {
     case kIdReleased:
       EnableWindow(GetDlgItem(window, kIdReleaseDate),
@@ -83,10 +41,7 @@ void OnCommand(HWND window, int id) {
     case kIdOrderArtist:
     case kIdOrderSong:
     case kIdOrderAlbum:
-    case kIdOrderIsrc:
-      ReadKeyPath(window);
-      rm::SetKeyPath(songHandle, keyPath);
-      break;
+    case kIdOrderIsrc: SelectOrder(window); break;
     case kIdNext:
     case kCmdUpOne: MoveRecord(window, true); break;
     case kIdPrev:
@@ -109,30 +64,12 @@ void OnCommand(HWND window, int id) {
     case IDCANCEL:  // Esc: leave at once, without asking about edits
       winui::EndModal(window, 0);
       break;
-    // Commands whose windows are not part of the program yet do nothing for now.
+    // Export, Print, Backup / Restore and CSV Editor are carried out by the companion windows
+    // that are not part of the program yet; until then these commands do nothing.
     case kCmdExport:
     case kCmdPrint:
-    case kCmdBackupRestore:  // BackupRestore() runs once the companion library is linked
+    case kCmdBackupRestore:
     case kCmdCsvEditor:
     default: break;
   }
-}
-
-}  // namespace
-
-INT_PTR CALLBACK MainCommand(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_INITDIALOG: InitMainWindow(window); return TRUE;
-    case WM_ACTIVATE: OnActivate(window, wParam); return FALSE;
-    case WM_CTLCOLORSTATIC:
-      return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-    case WM_SYSCOMMAND:
-      // Close (Alt+F4, the close box) asks about edits first; a failed save keeps the window.
-      if ((wParam & 0xFFF0) == SC_CLOSE && !SaveIfChanged(window)) return TRUE;
-      return FALSE;
-    case WM_COMMAND:
-      if (HIWORD(wParam) == 0 || HIWORD(wParam) == 1) OnCommand(window, LOWORD(wParam));
-      return TRUE;
-  }
-  return FALSE;
 }

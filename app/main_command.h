@@ -1,9 +1,7 @@
-// MainCommand: the main window's message handler, carrying out every menu item, accelerator
-// and button.
+// MainCommand: the main window's command table, carrying out every menu item, accelerator and
+// button.
 #pragma once
 #include <windows.h>
 
-INT_PTR CALLBACK MainCommand(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
-
-// Builds the window's contents during WM_INITDIALOG (main_window.cpp).
-void InitMainWindow(HWND window);
+// Carries out command `id` (a menu item, an accelerator or a button) of the main window.
+void MainCommand(HWND window, int id);

@@ -1,26 +1,21 @@
-// RunMainWindow: builds the form, its fonts, menu and accelerators, shows the first song and
-// runs the window with MainCommand as its handler.
+// The main window's handler: building the form when the window is made, the focus kept across
+// activation, the label colours and the close command; every command goes to MainCommand.
 #include "app/main_window.h"
 
 #include <commctrl.h>
 
-#include <string>
-
 #include "app/app_state.h"
-#include "app/box_font.h"
 #include "app/form_transfer.h"
 #include "app/main_command.h"
 #include "app/main_window_ids.h"
 #include "app/main_window_layout.h"
+#include "app/paging.h"
+#include "app/today.h"
 #include "controls/round_button.h"
-#include "recman/recman_client.h"
-#include "winui/message_box.h"
+#include "winui/box_font.h"
+#include "winui/focus_memory.h"
+#include "winui/label_colour.h"
 #include "winui/modal_loop.h"
-
-int songHandle = 0;
-SongRecord currentRecord;
-int keyPath = 1;
-HWND mainWindow = nullptr;
 
 namespace {
 
@@ -31,8 +26,25 @@ const int kLargeFontIds[] = {kIdArtist,    kIdTitle,     kIdAlbum,       kIdLabe
                              kIdStudio,    kIdReleased,  kIdReleaseDate, kIdDistributor,
                              kIdIsrc,      kIdPrevIsrc,  kIdRevision};
 
+// The labels drawn in a colour of their own: dark red for Previous ISRC and the notice, blue
+// for the rest.
+const int kBlueLabels[] = {
+    kIdArtistLabel,     kIdTitleLabel,      kIdAlbumLabel,  kIdLabelLabel,     kIdProducerLabel,
+    kIdEngineerLabel,   kIdMusicLabel,      kIdLyricsLabel, kIdPublisherLabel, kIdCopyrightLabel,
+    kIdSongLengthLabel, kIdRecordDateLabel, kIdStudioLabel, kIdReleased,       kIdDistributorLabel,
+    kIdIsrcLabel,       kIdRevisionLabel,   kIdNotesLabel};
+const int kDarkRedLabels[] = {kIdPrevIsrcLabel, kIdNotice};
+
 HFONT formFont = nullptr;
 HFONT linkFont = nullptr;
+winui::FocusMemory focusMemory;
+
+bool Contains(const int* ids, size_t n, int id) {
+  for (size_t i = 0; i < n; ++i) {
+    if (ids[i] == id) return true;
+  }
+  return false;
+}
 
 // Attaching the menu bar takes its height from the client area; the window grows by that
 // much so the bottom row of the form is not cut off.
@@ -51,60 +63,78 @@ void AttachMenu(HWND window) {
   }
 }
 
-void SetUpPickers(HWND window) {
-  SendDlgItemMessageA(window, kIdSongLength, DTM_SETFORMATA, 0,
-                      reinterpret_cast<LPARAM>("HH:mm:ss"));
-}
-
-// Shows the first song in artist order, or stores the empty template into an empty file.
-void ShowFirstSong(HWND window) {
-  int status;
-  if (rm::Count(songHandle) == 0) {
-    app::MakeEmptyRecord(currentRecord, TodayText());
-    status =
-        rm::Op(rm::kInsert, songHandle, currentRecord.bytes, app::kSongRecordSize, nullptr, 0, 0);
-  } else {
-    status =
-        rm::Op(rm::kGetFirst, songHandle, currentRecord.bytes, app::kSongRecordSize, nullptr, 0, 1);
-  }
-  if (status != 0) {
-    winui::ErrorBox(nullptr, "Error (" + std::to_string(status) + ") Getting Song Data!", "ERROR!");
-  } else {
-    RecordToForm(window, currentRecord);
-  }
-}
-
-}  // namespace
-
-// Everything RunMainWindow does inside the window, once its controls exist.
-void InitMainWindow(HWND window) {
-  mainWindow = window;
-  HINSTANCE inst = GetModuleHandleA(nullptr);
-  HICON icon = LoadIconA(inst, "GRA");
-  SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-
-  SetUpMainButtons(window);
-  SetUpPickers(window);
-  formFont = CreateBoxFont(false);
-  linkFont = CreateBoxFont(true);
+void SetUpFonts(HWND window) {
+  formFont = winui::CreateBoxFont(false);
+  linkFont = winui::CreateBoxFont(true);
   for (int id : kLargeFontIds) {
     SendDlgItemMessageA(window, id, WM_SETFONT, reinterpret_cast<WPARAM>(formFont), FALSE);
   }
   SendDlgItemMessageA(window, kIdWebLink, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont), FALSE);
+}
 
+// Shows the first song in artist order, or stores the empty template into an empty file.
+void ShowFirstSong(HWND window) {
+  const int status = songBrowser.ShowFirst(TodayText());
+  if (status != 0) {
+    ShowReadError(nullptr, status);
+  } else {
+    RecordToForm(window, songBrowser.currentRecord);
+  }
+}
+
+void OnInitDialog(HWND window) {
+  mainWindow = window;
+  HICON icon = LoadIconA(GetModuleHandleA(nullptr), "GRA");
+  SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+
+  SetUpMainButtons(window);
+  SendDlgItemMessageA(window, kIdSongLength, DTM_SETFORMATA, 0,
+                      reinterpret_cast<LPARAM>("HH:mm:ss"));
+  SetUpFonts(window);
   AttachMenu(window);
   winui::SetModalAccelerators(window, BuildMainAccelerators());
 
   CheckRadioButton(window, kIdOrderArtist, kIdOrderIsrc, kIdOrderArtist);
-  keyPath = 1;
+  songBrowser.keyPath = app::SongBrowser::kArtistOrder;
   ShowFirstSong(window);
 }
 
+// Labels draw in their colour on the window's own background.
+INT_PTR OnCtlColorStatic(HDC dc, HWND control) {
+  const int id = GetDlgCtrlID(control);
+  if (Contains(kDarkRedLabels, std::size(kDarkRedLabels), id)) {
+    return winui::LabelColour(dc, RGB(128, 0, 0));
+  }
+  if (Contains(kBlueLabels, std::size(kBlueLabels), id)) {
+    return winui::LabelColour(dc, RGB(0, 0, 255));
+  }
+  return FALSE;
+}
+
+INT_PTR CALLBACK MainWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG: OnInitDialog(window); return TRUE;
+    case WM_ACTIVATE: focusMemory.OnActivate(window, wParam); return FALSE;
+    case WM_CTLCOLORSTATIC:
+      return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_SYSCOMMAND:
+      // Close (Alt+F4, the close box) asks about edits first; a failed save keeps the window.
+      if ((wParam & 0xFFF0) == SC_CLOSE && !SaveIfChanged(window)) return TRUE;
+      return FALSE;
+    case WM_COMMAND:
+      // Menu items and buttons (0) and accelerators (1); other notifications are not commands.
+      if (HIWORD(wParam) == 0 || HIWORD(wParam) == 1) MainCommand(window, LOWORD(wParam));
+      return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
 void RunMainWindow() {
   RegisterRoundButtonClass(GetModuleHandleA(nullptr));
-  winui::DialogTemplate tmpl = BuildMainTemplate();
-  winui::RunModal(tmpl, nullptr, MainCommand, 0);
+  winui::RunModal(BuildMainTemplate(), nullptr, MainWindowProc, 0);
   mainWindow = nullptr;
   DeleteObject(formFont);
   DeleteObject(linkFont);

@@ -5,26 +5,24 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/box_font.h"
-#include "app/core/form_rules.h"
-#include "app/core/isrc_next.h"
-#include "app/core/song_record.h"
 #include "app/form_transfer.h"
 #include "app/main_window_ids.h"
-#include "app/window_text.h"
+#include "app/paging.h"
 #include "recman/recman_client.h"
+#include "winui/box_font.h"
 #include "winui/dialog_template.h"
+#include "winui/focus_memory.h"
+#include "winui/label_colour.h"
 #include "winui/message_box.h"
 #include "winui/modal_loop.h"
+#include "winui/window_text.h"
 
 namespace {
-
-constexpr int kIsrcKind = 4;
 
 // The dialog's font and the control to give the focus back to on reactivation.
 struct SearchData {
   HFONT font = nullptr;
-  HWND rememberedFocus = nullptr;
+  winui::FocusMemory focus;
 };
 
 SearchData* DataOf(HWND dialog) {
@@ -40,21 +38,10 @@ const char* KindWord(int kind) {
   }
 }
 
-// Artist, title and album are looked for as typed; an ISRC also in its displayed form (dashes,
-// lower case).
-std::string SearchKeyValue(const std::string& text, int kind) {
-  if (kind == kIsrcKind) return app::KeyValue(app::UpperAnsi(app::RemoveDashes(text)), kIsrcKind);
-  return app::KeyValue(text, kind);
-}
-
-int Read(int op, int key, const std::string* value = nullptr) {
-  return rm::Op(op, songHandle, currentRecord.bytes, app::kSongRecordSize,
-                value ? value->data() : nullptr, value ? static_cast<int>(value->size()) : 0, key);
-}
-
 void OnInitDialog(HWND dialog, SearchData* data) {
   SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
-  SetDlgItemTextA(dialog, kIdSearchFrame, (std::string("Find ") + KindWord(keyPath)).c_str());
+  SetDlgItemTextA(dialog, kIdSearchFrame,
+                  (std::string("Find ") + KindWord(songBrowser.keyPath)).c_str());
   SendDlgItemMessageA(dialog, kIdSearchText, WM_SETFONT, reinterpret_cast<WPARAM>(data->font),
                       FALSE);
   CheckRadioButton(dialog, kIdClosest, kIdExact, kIdClosest);
@@ -62,15 +49,7 @@ void OnInitDialog(HWND dialog, SearchData* data) {
 }
 
 void OnActivate(HWND dialog, WPARAM wParam) {
-  SearchData* data = DataOf(dialog);
-  if (!data) return;
-  if (LOWORD(wParam) == WA_INACTIVE) {
-    HWND focus = GetFocus();
-    if (focus && IsChild(dialog, focus)) data->rememberedFocus = focus;
-  } else if (data->rememberedFocus) {
-    SetFocus(data->rememberedFocus);
-    data->rememberedFocus = nullptr;
-  }
+  if (SearchData* data = DataOf(dialog)) data->focus.OnActivate(dialog, wParam);
 }
 
 // Only Find and the two options act; Esc and every other command are ignored, so an empty
@@ -101,9 +80,7 @@ INT_PTR CALLBACK SearchDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_CTLCOLORSTATIC:
       // The frame's caption is blue.
       if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) != kIdSearchFrame) return FALSE;
-      SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 255));
-      SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-      return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+      return winui::LabelColour(reinterpret_cast<HDC>(wParam), RGB(0, 0, 255));
   }
   return FALSE;
 }
@@ -128,7 +105,7 @@ winui::DialogTemplate BuildSearchTemplate() {
 
 void FindByKey(HWND window, int kind) {
   if (kind < 1 || kind > 4) return;
-  keyPath = kind;
+  songBrowser.keyPath = kind;
   // The check alone: the order options' own command (which re-reads the order) does not run.
   CheckRadioButton(window, kIdOrderArtist, kIdOrderIsrc, kIdOrderArtist - 1 + kind);
   ShowSearchDialog(window);
@@ -136,36 +113,25 @@ void FindByKey(HWND window, int kind) {
 
 void ShowSearchDialog(HWND owner) {
   SearchData data;
-  data.font = CreateBoxFont();
+  data.font = winui::CreateBoxFont();
   winui::RunModal(BuildSearchTemplate(), owner, SearchDlgProc, reinterpret_cast<LPARAM>(&data));
   DeleteObject(data.font);
 }
 
 bool RunRecordSearch(HWND searchDialog) {
-  const std::string text = DlgItemText(searchDialog, kIdSearchText);
+  const std::string text = winui::DlgItemText(searchDialog, kIdSearchText);
   if (text.empty()) return true;
   const bool exact = IsDlgButtonChecked(searchDialog, kIdExact) == BST_CHECKED;
   if (!SaveIfChanged(searchDialog)) return false;  // the edits stay on screen
 
-  const int key = keyPath;  // FindByKey made the kind the browse order
-  const std::string value = SearchKeyValue(text, key);
-  int status = Read(exact ? rm::kGetEqual : rm::kGetGreaterOrEqual, key, &value);
-  // Closest: nothing at or above the text means the highest key below it. The record manager
-  // reports "nothing above" as no such key or as end of file.
-  if (!exact && (status == rm::kKeyNotFound || status == rm::kEndOfFile)) {
-    status = Read(rm::kGetLessThan, key, &value);
+  // FindByKey made the kind the browse order.
+  const int status = songBrowser.Find(text, exact);
+  if (status == rm::kKeyNotFound || status == rm::kEndOfFile) {
+    winui::InfoBox(searchDialog, "Match Not Found!", "No Matchs");
+    SetDlgItemTextA(searchDialog, kIdSearchText, "");
+  } else if (status != rm::kOk) {
+    winui::ErrorBox(searchDialog, "Error " + std::to_string(status) + "!", "DB Error!");
   }
-
-  bool found = status == 0;
-  if (!found) {
-    if (status == rm::kKeyNotFound || status == rm::kEndOfFile) {
-      winui::InfoBox(searchDialog, "Match Not Found!", "No Matchs");
-      SetDlgItemTextA(searchDialog, kIdSearchText, "");
-    } else {
-      winui::ErrorBox(searchDialog, "Error " + std::to_string(status) + "!", "DB Error!");
-    }
-    Read(rm::kGetFirst, keyPath);
-  }
-  RecordToForm(mainWindow, currentRecord);
-  return found;
+  RecordToForm(mainWindow, songBrowser.currentRecord);
+  return status == rm::kOk;
 }

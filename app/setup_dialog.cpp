@@ -6,17 +6,18 @@
 #include <iterator>
 #include <optional>
 
-#include "app/box_font.h"
 #include "app/core/country_list.h"
 #include "app/core/isrc_next.h"
-#include "app/form_transfer.h"
 #include "app/program_folder.h"
 #include "app/settings.h"
-#include "app/window_text.h"
+#include "app/today.h"
 #include "controls/round_button.h"
+#include "winui/box_font.h"
 #include "winui/dialog_template.h"
+#include "winui/label_colour.h"
 #include "winui/message_box.h"
 #include "winui/modal_loop.h"
+#include "winui/window_text.h"
 
 namespace {
 
@@ -39,20 +40,12 @@ SetupData* DataOf(HWND dialog) {
 }
 
 std::string SelectedCountry(HWND dialog) {
-  HWND combo = GetDlgItem(dialog, kIdCountry);
-  LRESULT index = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-  if (index == CB_ERR) return std::string();
-  LRESULT n = SendMessageA(combo, CB_GETLBTEXTLEN, index, 0);
-  if (n == CB_ERR) return std::string();
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  n = SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-  text.resize(n == CB_ERR ? 0 : static_cast<size_t>(n));
-  return text;
+  return winui::ComboSelectedText(GetDlgItem(dialog, kIdCountry));
 }
 
 void UpdateSample(HWND dialog) {
   const std::string sample =
-      app::SampleIsrc(SelectedCountry(dialog), DlgItemText(dialog, kIdCode), TodayText());
+      app::SampleIsrc(SelectedCountry(dialog), winui::DlgItemText(dialog, kIdCode), TodayText());
   SetDlgItemTextA(dialog, kIdSample, sample.c_str());
 }
 
@@ -107,8 +100,8 @@ void OnInitDialog(HWND dialog, SetupData* data) {
 void OnSave(HWND dialog) {
   SetupData* data = DataOf(dialog);
   data->values.country = SelectedCountry(dialog).substr(0, kMaxText);
-  data->values.isrcCode = DlgItemText(dialog, kIdCode).substr(0, kMaxCode);
-  data->values.recordLabel = DlgItemText(dialog, kIdName).substr(0, kMaxText);
+  data->values.isrcCode = winui::DlgItemText(dialog, kIdCode).substr(0, kMaxCode);
+  data->values.recordLabel = winui::DlgItemText(dialog, kIdName).substr(0, kMaxText);
   winui::EndModal(dialog, IDOK);
 }
 
@@ -134,16 +127,11 @@ INT_PTR OnCtlColorStatic(HDC dc, HWND control) {
   switch (GetDlgCtrlID(control)) {
     case kIdCountryLabel:
     case kIdCodeLabel:
-    case kIdNameLabel: SetTextColor(dc, kBlue); break;
-    case kIdSampleLabel: SetTextColor(dc, kDarkRed); break;
-    case kIdSample:
-      SetTextColor(dc, kBlue);
-      SetBkColor(dc, RGB(255, 255, 255));
-      return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+    case kIdNameLabel: return winui::LabelColour(dc, kBlue);
+    case kIdSampleLabel: return winui::LabelColour(dc, kDarkRed);
+    case kIdSample: return winui::LabelColourOnWhite(dc, kBlue);
     default: return FALSE;
   }
-  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-  return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
 INT_PTR CALLBACK SetupDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -193,7 +181,7 @@ void ShowSetupDialog(HWND owner) {
   SetupData data;
   data.values = ReadLabelSettings(kSetupCountryDefault);
   data.countries = LoadCountryList();
-  data.font = CreateBoxFont();
+  data.font = winui::CreateBoxFont();
   RegisterRoundButtonClass(GetModuleHandleA(nullptr));
   INT_PTR result =
       winui::RunModal(BuildSetupTemplate(), owner, SetupDlgProc, reinterpret_cast<LPARAM>(&data));

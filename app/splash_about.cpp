@@ -1,9 +1,9 @@
 // ShowSplash: one borderless picture window serving as the start-up splash and as the About
 // box. Neither Esc, Alt+F4 nor minimising closes it: only its timer or its "Ok" button.
-#include "app/splash.h"
+#include "app/splash_about.h"
 
-#include "app/centre_on_screen.h"
 #include "app/file_info.h"
+#include "winui/centre_on_screen.h"
 #include "winui/modal_loop.h"
 
 namespace {
@@ -43,7 +43,7 @@ void OnInitDialog(HWND dialog, bool asAbout) {
   CreateWindowExA(0, "STATIC", "SPL", WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, client.right,
                   client.bottom, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPictureId)),
                   GetModuleHandleA(nullptr), nullptr);
-  CentreOnScreen(dialog);
+  winui::CentreOnScreen(dialog);
 
   if (asAbout) {
     AddControl(dialog, "BUTTON", "Ok", kOkId, 25, 95, 50, 14, WS_TABSTOP | BS_PUSHBUTTON, 0);

@@ -1,19 +1,19 @@
 // System byte strings (BSTR holding 8-bit text, as the UTILS exports and the record manager
-// take them): an owning wrapper and conversions to and from std::string. Header-only, so UTILS
-// and its callers share it without a library.
+// take them): an owning wrapper and conversions to and from std::string. Header-only and
+// depending on nothing of ours, so both DLLs and every caller share it without a library.
 //
 // The conventions it serves: a text passed by value is handed over to the callee, which frees
 // it; a text returned is a new byte string the caller frees.
 #pragma once
 
-#include <oleauto.h>
 #include <windows.h>
+#include <oleauto.h>
 
 #include <string>
 #include <string_view>
 #include <utility>
 
-namespace winui {
+namespace vorlan {
 
 // The bytes of a byte string; a null BSTR reads as empty. Does not take ownership.
 inline std::string BytesOf(BSTR text) {
@@ -68,4 +68,4 @@ class ByteString {
 // Reads a text handed over by value and frees it.
 inline std::string TakeBytes(BSTR text) { return ByteString::Adopt(text).str(); }
 
-}  // namespace winui
+}  // namespace vorlan

@@ -5,16 +5,18 @@
 #include <new>
 #include <string>
 
+#include "common/byte_string.h"
 #include "recman/engine.h"
 
 namespace {
 
 int32_t Value(const int32_t* p, int32_t otherwise) { return p ? *p : otherwise; }
 
-// The bytes of a byte-string argument; false when there is none.
+// The bytes of a byte-string argument passed by reference; false when there is none. The
+// caller keeps the string.
 bool Bytes(BSTR* s, std::string* out) {
   if (!s || !*s) return false;
-  out->assign(reinterpret_cast<const char*>(*s), SysStringByteLen(*s));
+  *out = vorlan::BytesOf(*s);
   return true;
 }
 
@@ -80,7 +82,7 @@ BSTR WINAPI rm_GetFileVer(int32_t* handle) {
   } catch (...) {
     version.clear();
   }
-  return SysAllocStringByteLen(version.data(), UINT(version.size()));
+  return vorlan::NewByteString(version);
 }
 
 int32_t WINAPI rm_SetKeyPath(int32_t* handle, int32_t* key) {

@@ -7,40 +7,26 @@
 #include <cstdint>
 #include <string>
 
+#include "common/byte_string.h"
 #include "recman/recman_api.h"
 #include "recman/recman_ops.h"
 #include "recman/recman_status.h"
 
 namespace rm {
 
-// A byte string for the length of one call.
-class ByteString {
- public:
-  ByteString(const void* bytes, size_t n)
-      : s_(SysAllocStringByteLen(static_cast<const char*>(bytes), UINT(n))) {}
-  explicit ByteString(const char* text)
-      : ByteString(text, text ? std::char_traits<char>::length(text) : 0) {}
-  ~ByteString() { SysFreeString(s_); }
-  ByteString(const ByteString&) = delete;
-  ByteString& operator=(const ByteString&) = delete;
-  BSTR* get() { return &s_; }
-
- private:
-  BSTR s_;
-};
-
 // Creates (or empties) the file with the definition; 0 on success.
 inline int Create(const char* path, const void* definition, int length) {
-  ByteString name(path), def(definition, size_t(length));
+  vorlan::ByteString name(path ? path : ""),
+      def(std::string_view(static_cast<const char*>(definition), size_t(length)));
   int32_t reserved = 0;
-  return rm_Create(name.get(), def.get(), &reserved);
+  return rm_Create(name.slot(), def.slot(), &reserved);
 }
 
 // Opens path in mode kModeReadWrite or kModeReadOnly; a handle of 1 or more, else -status.
 inline int Open(const char* path, int mode) {
-  ByteString name(path);
+  vorlan::ByteString name(path ? path : "");
   int32_t m = mode;
-  return rm_Open(name.get(), &m);
+  return rm_Open(name.slot(), &m);
 }
 
 inline void Close(int handle) {
@@ -62,10 +48,7 @@ inline int FileSize(int handle) {
 // Version text of the library that created the file.
 inline std::string FileVersion(int handle) {
   int32_t h = handle;
-  BSTR v = rm_GetFileVer(&h);
-  std::string out(reinterpret_cast<const char*>(v), v ? SysStringByteLen(v) : 0);
-  SysFreeString(v);
-  return out;
+  return vorlan::TakeBytes(rm_GetFileVer(&h));
 }
 
 inline int SetKeyPath(int handle, int key) {

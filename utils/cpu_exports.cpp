@@ -3,9 +3,9 @@
 #include <cpuid.h>
 #include <x86intrin.h>
 
+#include "common/byte_string.h"
 #include "utils/system_names.h"
 #include "utils/utils_api.h"
-#include "winui/byte_string.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ BSTR WINAPI CPUSpeed(void) {
   auto tickCount = kernel == nullptr ? nullptr
                                      : reinterpret_cast<TickCount>(reinterpret_cast<void*>(
                                            GetProcAddress(kernel, "GetTickCount")));
-  if (tickCount == nullptr) return winui::NewByteString("ERROR!");
+  if (tickCount == nullptr) return vorlan::NewByteString("ERROR!");
 
   // Realtime priority keeps the scheduler from stretching the measured second; the caller's
   // own priority class is put back afterwards.
@@ -52,9 +52,9 @@ BSTR WINAPI CPUSpeed(void) {
   unsigned long long second = __rdtsc();
   if (previousClass != 0) SetPriorityClass(self, previousClass);
 
-  return winui::NewByteString(utils::MegahertzText(second - first));
+  return vorlan::NewByteString(utils::MegahertzText(second - first));
 }
 
-BSTR WINAPI Processor(void) { return winui::NewByteString(utils::ProcessorName(ReadCpuId())); }
+BSTR WINAPI Processor(void) { return vorlan::NewByteString(utils::ProcessorName(ReadCpuId())); }
 
 }  // extern "C"

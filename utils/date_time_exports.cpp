@@ -1,11 +1,11 @@
 // The date and time exports of UTILS.DLL: byte-string arguments are taken over and freed, the
 // arithmetic is the portable core's, and "today"/"now" come from the local clock.
+#include "common/byte_string.h"
 #include "utils/date_time.h"
 #include "utils/utils_api.h"
-#include "winui/byte_string.h"
 
-using winui::NewByteString;
-using winui::TakeBytes;
+using vorlan::NewByteString;
+using vorlan::TakeBytes;
 
 namespace {
 

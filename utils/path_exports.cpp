@@ -1,8 +1,8 @@
 // The word, file and path exports of UTILS.DLL: IsYes, Exist and SplitPath.
+#include "common/byte_string.h"
 #include "utils/path_split.h"
 #include "utils/utils_api.h"
 #include "utils/yes_word.h"
-#include "winui/byte_string.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ bool IsVisibleEntry(DWORD attributes) {
 void Replace(BSTR* variable, const std::string& text) {
   if (variable == nullptr) return;
   SysFreeString(*variable);
-  *variable = winui::NewByteString(text);
+  *variable = vorlan::NewByteString(text);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ extern "C" {
 int WINAPI IsYes(const char* text) { return utils::IsYesWord(text != nullptr ? text : "") ? 1 : 0; }
 
 short WINAPI Exist(BSTR path) {
-  std::string pattern = winui::TakeBytes(path);
+  std::string pattern = vorlan::TakeBytes(path);
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return 0;
@@ -39,7 +39,7 @@ short WINAPI Exist(BSTR path) {
 }
 
 void WINAPI SplitPath(BSTR* path, BSTR* drive, BSTR* folder, BSTR* file) {
-  utils::PathParts parts = utils::SplitPath(winui::BytesOf(path != nullptr ? *path : nullptr));
+  utils::PathParts parts = utils::SplitPath(vorlan::BytesOf(path != nullptr ? *path : nullptr));
   if (parts.drive) Replace(drive, *parts.drive);
   if (parts.folder) Replace(folder, *parts.folder);
   Replace(file, parts.file);

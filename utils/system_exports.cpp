@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/byte_string.h"
 #include "utils/system_names.h"
 #include "utils/utils_api.h"
-#include "winui/byte_string.h"
 
 namespace {
 
@@ -72,19 +72,19 @@ int WINAPI IsWinNT(void) { return PlatformIs(utils::kPlatformNT) ? -1 : 0; }
 
 BSTR WINAPI WinVer(void) {
   utils::OsVersion version;
-  return winui::NewByteString(ReadVersion(&version) ? utils::WinVerText(version) : std::string());
+  return vorlan::NewByteString(ReadVersion(&version) ? utils::WinVerText(version) : std::string());
 }
 
 BSTR WINAPI NetUserName(void) {
   char name[257] = {};
   DWORD length = sizeof name;
-  if (WNetGetUserA(nullptr, name, &length) != NO_ERROR) return winui::NewByteString("");
-  return winui::NewByteString(std::string_view(name, strnlen(name, 256)));
+  if (WNetGetUserA(nullptr, name, &length) != NO_ERROR) return vorlan::NewByteString("");
+  return vorlan::NewByteString(std::string_view(name, strnlen(name, 256)));
 }
 
 HFONT WINAPI MakeFontEx(BSTR face, int points, int weight, int italic, int underline,
                         int strikeOut) {
-  std::string faceName = winui::TakeBytes(face);
+  std::string faceName = vorlan::TakeBytes(face);
   HDC screen = GetDC(nullptr);
   int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
   LOGFONTA wanted{};
@@ -101,7 +101,7 @@ HFONT WINAPI MakeFontEx(BSTR face, int points, int weight, int italic, int under
 }
 
 long double WINAPI DiskFreeEx(BSTR drive) {
-  std::string root = DriveRoot(winui::TakeBytes(drive));
+  std::string root = DriveRoot(vorlan::TakeBytes(drive));
   if (root.empty()) return 0;
   ULONGLONG freeBytes = FreeBytesEx(root);
   if (freeBytes != 0) return static_cast<long double>(freeBytes);

@@ -1,5 +1,7 @@
 // CreateBoxFont: a 10-point "MS Sans Serif" for the dialogs' entry boxes.
-#include "app/box_font.h"
+#include "winui/box_font.h"
+
+namespace winui {
 
 HFONT CreateBoxFont(bool underline) {
   HDC screen = GetDC(nullptr);
@@ -9,3 +11,5 @@ HFONT CreateBoxFont(bool underline) {
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                      DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
 }
+
+}  // namespace winui

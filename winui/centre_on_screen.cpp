@@ -1,5 +1,7 @@
 // CentreOnScreen: centres a window on the primary screen.
-#include "app/centre_on_screen.h"
+#include "winui/centre_on_screen.h"
+
+namespace winui {
 
 void CentreOnScreen(HWND window) {
   RECT r;
@@ -10,3 +12,5 @@ void CentreOnScreen(HWND window) {
   int y = (GetSystemMetrics(SM_CYSCREEN) - (GetSystemMetrics(SM_CYCAPTION) + height)) / 2;
   SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+}  // namespace winui

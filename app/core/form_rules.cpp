@@ -1,7 +1,7 @@
 // Record-to-form and form-to-record rules of the main window, and its change test.
 #include "app/core/form_rules.h"
 
-#include "utils/date_time.h"
+#include "app/core/date_texts.h"
 #include "utils/leading_number.h"
 
 namespace app {
@@ -24,7 +24,7 @@ void StoreCopyrightSign(SongRecord& record, Field f) {
 
 int32_t PickerDay(const std::optional<std::string>& date, const std::string& todayText) {
   const bool none = !date || *date == "00-00-0000";
-  return utils::DateToDays(none ? todayText : *date, utils::Moment{});
+  return DateToDays(none ? todayText : *date);
 }
 
 int32_t Number(std::string_view text, size_t pos, size_t len) {
@@ -55,7 +55,7 @@ std::string TrimSpaces(std::string_view text) {
 }
 
 std::optional<std::string> PickerDate(int32_t dayNumber) {
-  std::string text = utils::DaysToDate(dayNumber);
+  std::string text = DaysToDate(dayNumber);
   if (text.size() != 10) return std::nullopt;
   const int32_t month = Number(text, 0, 2), day = Number(text, 3, 2), year = Number(text, 6, 4);
   if (month < 1 || month > 12 || day < 1 || day > 31 || year < 2000) return std::nullopt;
@@ -63,7 +63,7 @@ std::optional<std::string> PickerDate(int32_t dayNumber) {
 }
 
 std::optional<std::string> PickerTime(int32_t seconds) {
-  std::string text = utils::SecondsToTime(seconds);
+  std::string text = SecondsToTime(seconds);
   if (text.size() != 8) return std::nullopt;
   if (Number(text, 0, 2) > 23 || Number(text, 3, 2) >= 60 || Number(text, 6, 2) >= 60)
     return std::nullopt;
@@ -118,8 +118,7 @@ void FormValuesToRecord(const FormValues& form, SongRecord& record, const std::s
   StoreText(record, field::notes, notes);
   SetInt32(record, field::recordDate, PickerDay(form.recordDate, todayText));
   SetInt32(record, field::releaseDate, PickerDay(form.releaseDate, todayText));
-  SetInt32(record, field::songLength,
-           form.songLength ? utils::TimeToSeconds(*form.songLength, utils::Moment{}) : 0);
+  SetInt32(record, field::songLength, form.songLength ? TimeToSeconds(*form.songLength) : 0);
   SetReleased(record, form.released);
   StoreCopyrightSign(record, field::music);
   StoreCopyrightSign(record, field::lyrics);
@@ -131,7 +130,7 @@ bool ApplyFormChanges(SongRecord& current, const FormValues& form, const std::st
   FormValuesToRecord(form, edited, todayText);
   if (RecordsEqual(current, edited, kSongFieldBytes)) return false;
   current = edited;
-  SetInt32(current, field::lastEditDate, utils::DateToDays(todayText, utils::Moment{}));
+  SetInt32(current, field::lastEditDate, DateToDays(todayText));
   return true;
 }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "utils/date_time.h"
+#include "app/core/date_texts.h"
 
 namespace app {
 namespace {
@@ -93,7 +93,7 @@ void MakeEmptyRecord(SongRecord& record, const std::string& todayText) {
   const std::string year =
       todayText.size() >= 4 ? todayText.substr(todayText.size() - 4) : todayText;
   StoreText(record, field::copyright, "\xA9 " + year + " Your Name");
-  const int32_t today = utils::DateToDays(todayText, utils::Moment{});
+  const int32_t today = DateToDays(todayText);
   for (Field f : {field::recordDate, field::releaseDate, field::createDate, field::lastEditDate})
     SetInt32(record, f, today);
 }

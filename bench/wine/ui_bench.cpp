@@ -2,7 +2,8 @@
 //   startup   - process start to the main window shown, less the splash's fixed 3.5 s; process
 //               start to the splash shown; splash gone to main window shown (opening the song
 //               file, reading the first song, building the form)
-//   next/prev - one Next or Prev command, from the command to the form showing the new song
+//   next/prev - one Next or Prev command, from the command to the form holding the new song,
+//               and again until the form has also been drawn (+ paint)
 // Usage: ui_bench <folder holding VORLAN.DAT> [steps]
 // The song file is copied into a fresh program folder so the original stays untouched.
 #include <windows.h>
@@ -97,16 +98,21 @@ int main(int argc, char** argv) {
 
   // SendMessage returns when the command has been carried out and the form filled. A command
   // the window ignores (Ctrl+S's) measures the cost of the message round trip itself.
-  for (int id : {kCmdSave, kIdNext, kIdPrev}) {
-    std::vector<double> times;
-    for (int i = 0; i < steps; ++i) {
-      double t0 = Now();
-      SendMessageA(main, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-      times.push_back(Now() - t0);
+  // "+ paint" also waits for the form to be drawn: the window's pending paints are carried out
+  // (RDW_UPDATENOW sends them to the program) before the clock stops.
+  for (bool paint : {false, true}) {
+    for (int id : {kCmdSave, kIdNext, kIdPrev}) {
+      std::vector<double> times;
+      for (int i = 0; i < steps; ++i) {
+        double t0 = Now();
+        SendMessageA(main, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        if (paint) RedrawWindow(main, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        times.push_back(Now() - t0);
+      }
+      const char* name = id == kIdNext ? "next" : id == kIdPrev ? "prev" : "round trip";
+      printf("%s%s: median %.3f ms, worst %.3f ms over %d steps\n", name, paint ? " + paint" : "",
+             Median(times), *std::max_element(times.begin(), times.end()), steps);
     }
-    const char* name = id == kIdNext ? "next" : id == kIdPrev ? "prev" : "round trip";
-    printf("%s: median %.3f ms, worst %.3f ms over %d steps\n", name, Median(times),
-           *std::max_element(times.begin(), times.end()), steps);
   }
   PostMessageA(main, WM_COMMAND, IDCANCEL, 0);
   app.WaitExit(10000);

@@ -6,13 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "common/byte_string.h"
 #include "tests/wine/utils/allocation_spy.h"
 #include "utils/utils_api.h"
-#include "winui/byte_string.h"
 
 namespace {
 
-BSTR Arg(const char* text) { return winui::NewByteString(text); }
+BSTR Arg(const char* text) { return vorlan::NewByteString(text); }
 
 class Ownership : public ::testing::Test {
  protected:
@@ -29,7 +29,7 @@ class Ownership : public ::testing::Test {
   std::string TextResult(const std::function<BSTR()>& call) {
     BSTR result = call();
     EXPECT_EQ(spy_.live(), 1u) << "arguments not freed or extra allocations kept";
-    std::string text = winui::BytesOf(result);
+    std::string text = vorlan::BytesOf(result);
     SysFreeString(result);
     EXPECT_EQ(spy_.live(), 0u);
     EXPECT_EQ(spy_.strayFrees(), 0u);
@@ -116,7 +116,7 @@ TEST_F(Ownership, ManyCallsLeaveNothingBehind) {
 }
 
 TEST_F(Ownership, SplitPathReplacesOnlyWhatItWrites) {
-  winui::ByteString path("SONGS.DAT"), drive("old drive"), folder("old folder"), file("old file");
+  vorlan::ByteString path("SONGS.DAT"), drive("old drive"), folder("old folder"), file("old file");
   BSTR driveBefore = drive.get(), folderBefore = folder.get();
   SplitPath(path.slot(), drive.slot(), folder.slot(), file.slot());
   EXPECT_EQ(drive.get(), driveBefore);

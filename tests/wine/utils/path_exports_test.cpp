@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_string.h"
 #include "utils/utils_api.h"
-#include "winui/byte_string.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ class ExistFolder : public ::testing::Test {
     }
   }
 
-  short ExistOf(const std::string& path) { return Exist(winui::NewByteString(path)); }
+  short ExistOf(const std::string& path) { return Exist(vorlan::NewByteString(path)); }
 
   std::string folder_;
   std::vector<std::string> files_;
@@ -90,7 +90,7 @@ TEST(SplitPath, WritesPresentPartsAndLeavesTheRest) {
       {"", "keep", "keep", ""},
   };
   for (const Case& c : cases) {
-    winui::ByteString path(c.path), drive("keep"), folder("keep"), file("keep");
+    vorlan::ByteString path(c.path), drive("keep"), folder("keep"), file("keep");
     SplitPath(path.slot(), drive.slot(), folder.slot(), file.slot());
     EXPECT_EQ(drive.str(), c.drive) << c.path;
     EXPECT_EQ(folder.str(), c.folder) << c.path;
@@ -104,10 +104,10 @@ TEST(SplitPath, NullVariablesStayEmptyOrUnwritten) {
   SplitPath(&path, &drive, &folder, &file);
   EXPECT_EQ(drive, nullptr);
   EXPECT_EQ(folder, nullptr);
-  EXPECT_EQ(winui::TakeBytes(file), "");
-  winui::ByteString full("D:\\X\\Y.Z");
+  EXPECT_EQ(vorlan::TakeBytes(file), "");
+  vorlan::ByteString full("D:\\X\\Y.Z");
   SplitPath(full.slot(), nullptr, &folder, nullptr);
-  EXPECT_EQ(winui::TakeBytes(folder), "\\X\\");
+  EXPECT_EQ(vorlan::TakeBytes(folder), "\\X\\");
 }
 
 }  // namespace

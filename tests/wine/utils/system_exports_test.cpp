@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "common/byte_string.h"
 #include "utils/system_names.h"
 #include "utils/utils_api.h"
-#include "winui/byte_string.h"
 
 namespace {
 
-std::string Take(BSTR text) { return winui::TakeBytes(text); }
+std::string Take(BSTR text) { return vorlan::TakeBytes(text); }
 
 TEST(Version, AgreesWithTheSystem) {
   OSVERSIONINFOA info{};
@@ -70,8 +70,8 @@ long double SystemFree(const char* root) {
 TEST(DiskFreeEx, NamesTheSameDriveInEveryForm) {
   // Other processes write to the disk meanwhile; a few megabytes of drift are normal.
   constexpr long double kTolerance = 64.0L * 1024 * 1024;
-  long double byLetter = DiskFreeEx(winui::NewByteString("c"));
-  long double byRoot = DiskFreeEx(winui::NewByteString("C:\\"));
+  long double byLetter = DiskFreeEx(vorlan::NewByteString("c"));
+  long double byRoot = DiskFreeEx(vorlan::NewByteString("C:\\"));
   EXPECT_GT(byLetter, 0.0L);
   EXPECT_NEAR(static_cast<double>(byLetter), static_cast<double>(byRoot),
               static_cast<double>(kTolerance));
@@ -83,11 +83,11 @@ TEST(DiskFreeEx, NamesTheSameDriveInEveryForm) {
   char current[MAX_PATH];
   ASSERT_GT(GetCurrentDirectoryA(sizeof current, current), 2u);
   std::string root(current, 3);
-  long double byDigit = DiskFreeEx(winui::NewByteString("1"));
+  long double byDigit = DiskFreeEx(vorlan::NewByteString("1"));
   EXPECT_NEAR(static_cast<double>(byDigit), static_cast<double>(SystemFree(root.c_str())),
               static_cast<double>(kTolerance))
       << "a non-letter names the current directory's drive " << root;
-  EXPECT_EQ(DiskFreeEx(winui::NewByteString("")), DiskFreeEx(winui::NewByteString("1")));
+  EXPECT_EQ(DiskFreeEx(vorlan::NewByteString("")), DiskFreeEx(vorlan::NewByteString("1")));
 }
 
 TEST(MakeFontEx, BuildsTheRequestedFont) {
@@ -95,7 +95,7 @@ TEST(MakeFontEx, BuildsTheRequestedFont) {
   int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
 
-  HFONT font = MakeFontEx(winui::NewByteString("Arial"), 13, FW_BOLD, -1, 0, 1);
+  HFONT font = MakeFontEx(vorlan::NewByteString("Arial"), 13, FW_BOLD, -1, 0, 1);
   ASSERT_NE(font, nullptr);
   LOGFONTA lf{};
   ASSERT_EQ(GetObjectA(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
@@ -117,7 +117,7 @@ TEST(MakeFontEx, TakesTheCharacterSetOfTheNamedFamily) {
       {"No Such Face Here", 0},
   };
   for (auto [face, charset] : cases) {
-    HFONT font = MakeFontEx(winui::NewByteString(face), 8, FW_NORMAL, 0, 0, 0);
+    HFONT font = MakeFontEx(vorlan::NewByteString(face), 8, FW_NORMAL, 0, 0, 0);
     ASSERT_NE(font, nullptr) << face;
     LOGFONTA lf{};
     GetObjectA(font, sizeof lf, &lf);

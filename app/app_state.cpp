@@ -1,0 +1,16 @@
+// The main program's globals. The browser reaches the song file through songHandle as it is at
+// each call, so reopening the file after backup/restore needs nothing more.
+#include "app/app_state.h"
+
+#include "recman/recman_client.h"
+
+int songHandle = 0;
+HWND mainWindow = nullptr;
+
+app::SongBrowser songBrowser({
+    [](int32_t op, void* record, int32_t recordLength, const void* key, int32_t keyLength,
+       int32_t keyNumber) {
+      return rm::Op(op, songHandle, record, recordLength, key, keyLength, keyNumber);
+    },
+    [] { return static_cast<int32_t>(rm::Count(songHandle)); },
+});

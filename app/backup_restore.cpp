@@ -1,0 +1,34 @@
+// The backup/restore sequence on the main window.
+#include "app/backup_restore.h"
+
+#include "app/app_state.h"
+#include "app/form_transfer.h"
+#include "app/lock_file.h"
+#include "app/main_window.h"
+#include "app/paging.h"
+#include "app/song_file.h"
+#include "recman/recman_client.h"
+#include "winui/message_box.h"
+#include "winui/modal_loop.h"
+
+void BackupRestore(HWND window, BackupWindowFn runBackupWindow) {
+  if (!SaveIfChanged(window)) return;
+  ReleaseLock();
+  rm::Close(songHandle);
+  songHandle = 0;
+  runBackupWindow(window);
+  songHandle = OpenSongFile(window);
+  if (songHandle == 0) {
+    winui::ErrorBox(window, "Error Opening Database", "ReOpen Error");
+    winui::EndModal(window, kMainResultReopenFailed);
+    return;
+  }
+  if (!TakeLock()) {
+    winui::ErrorBox(window, "Error Locking Database", "Lock Error");
+    winui::EndModal(window, kMainResultReopenFailed);
+    return;
+  }
+  songBrowser.ShowFirstByArtist();
+  RecordToForm(window, songBrowser.currentRecord);
+  SelectOrder(window);
+}
