@@ -32,6 +32,7 @@ std::optional<std::string> NextCodeOnFile(HWND window, const LabelSettings& sett
     return std::nullopt;
   }
   app::NextIsrc next;
+  int32_t failure = 0;
   {
     // The key order is the record manager's collation: letters folded to upper case and
     // accents to the base letter.
@@ -42,8 +43,17 @@ std::optional<std::string> NextCodeOnFile(HWND window, const LabelSettings& sett
         },
         rm::FoldByte);
     next = app::NextIsrcCode(walk, settings.country, settings.isrcCode, TodayText());
+    failure = walk.Failure();
   }
   rm::Close(handle);
+  if (failure != 0) {
+    // The walk stopped on a damaged or unreadable file, not at the end of the key: a code
+    // counted on from there could already belong to another song.
+    winui::ErrorBox(window,
+                    "Error " + std::to_string(failure) + " Reading Database, Cannot Generate Code!",
+                    "DB Read Error!");
+    return std::nullopt;
+  }
   if (next.outcome == app::NextIsrc::Outcome::kDesignationsUsedUp) {
     // The designation has five digits: after 99999 this registrant has no code left this year.
     winui::ErrorBox(window,

@@ -2,6 +2,7 @@
 #include "app/core/isrc_key_reader.h"
 
 #include "recman/recman_ops.h"
+#include "recman/recman_status.h"
 
 namespace app {
 namespace {
@@ -12,7 +13,12 @@ bool RecordManagerIsrcWalk::Read(int32_t op, const std::string* key, std::string
   const int32_t status =
       op_(op, buffer_.bytes, static_cast<int32_t>(kSongRecordSize), key ? key->data() : nullptr,
           key ? static_cast<int32_t>(key->size()) : 0, kIsrcKey);
-  if (status != 0) return false;
+  if (status != rm::kOk) {
+    if (status != rm::kKeyNotFound && status != rm::kEndOfFile && failure_ == 0) {
+      failure_ = status;
+    }
+    return false;
+  }
   isrc = ReadFixed(buffer_, field::isrc);
   return true;
 }

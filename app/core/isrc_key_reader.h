@@ -31,12 +31,18 @@ class RecordManagerIsrcWalk : public IsrcKeyWalk {
   bool LessThan(const std::string& key, std::string& isrc) override;
   uint8_t Weight(uint8_t byte) const override { return weight_(byte); }
 
+  // The status of the first read that failed for another reason than finding no record (no
+  // such key, end of file), or 0. A walk cut short so must not be taken for the end of the key:
+  // a code counted on from it could already be issued.
+  int32_t Failure() const { return failure_; }
+
  private:
   bool Read(int32_t op, const std::string* key, std::string& isrc);
 
   RecordOp op_;
   uint8_t (*weight_)(uint8_t);
   SongRecord buffer_{};
+  int32_t failure_ = 0;
 };
 
 }  // namespace app

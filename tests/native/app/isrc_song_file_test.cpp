@@ -40,6 +40,11 @@ class SongFile {
     ASSERT_EQ(rm_.CommitBatch(writer_), rm::kOk);
   }
 
+  // One operation on the reading handle (opened by Reader).
+  int32_t Op(int32_t op, void* rec, int32_t len, const void* key, int32_t keyLen, int32_t keyNo) {
+    return rm_.Op(op, reader_, rec, len, key, keyLen, keyNo);
+  }
+
   // The Assign reader: a read-only handle of its own.
   RecordManagerIsrcWalk Reader() {
     rm_.Close(reader_);
@@ -84,6 +89,39 @@ TEST(IsrcSongFileTest, BothSearchesAgreeWithTheInMemoryKey) {
       ASSERT_EQ(byWalk, FindLatestCodeByWalk(memory, wanted)) << round << " " << wanted;
       ASSERT_EQ(FindLatestCode(reader, wanted), byWalk) << round << " " << wanted;
     }
+  }
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// A walk that meets a damaged page must say so rather than look like the end of the key, or
+// Assign would count on from a code below the true latest one.
+TEST(IsrcSongFileTest, ReadFaultIsKeptApartFromTheEndOfTheKey) {
+  SongFile file("isrc_fault.dat");
+  file.AddSongs({"USABC0500001", "USABC0500002", "USXYZ0500007"});
+  struct Case {
+    int32_t failingOp;
+    int32_t status;
+    int32_t failure;  // what the walk reports afterwards
+  } cases[] = {
+      {rm::kGetLast, rm::kCorrupt, rm::kCorrupt},
+      {rm::kGetLessThan, rm::kIOError, rm::kIOError},
+      {rm::kGetLessThan, rm::kEndOfFile, 0},  // the ordinary end of the walk
+  };
+  for (const Case& c : cases) {
+    file.Reader();  // opens the reading handle the faulty walk reads through
+    RecordManagerIsrcWalk walk(
+        [&](int32_t op, void* rec, int32_t len, const void* key, int32_t keyLen, int32_t keyNo) {
+          if (op == c.failingOp) return c.status;
+          return file.Op(op, rec, len, key, keyLen, keyNo);
+        },
+        rm::FoldByte);
+    FindLatestCode(walk, "ABC");
+    EXPECT_EQ(walk.Failure(), c.failure) << c.failingOp;
   }
 }
 
