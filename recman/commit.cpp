@@ -95,7 +95,8 @@ Status Store::Open(FileSystem* fs, const std::string& path, std::unique_ptr<Stor
   }
   if (s != kOk) return s;
   st->pager_.reset(new Pager(st->file_.get(), kCacheBytes / kPageSize));
-  if ((s = st->Load(std::numeric_limits<uint64_t>::max())) != kOk) return s;
+  constexpr uint64_t kAll = std::numeric_limits<uint64_t>::max();
+  if ((s = st->Load(kAll, kAll)) != kOk) return s;
   *out = std::move(st);
   return kOk;
 }
@@ -117,13 +118,15 @@ Status Store::ReadMeta(int slot, bool* valid, bool* magic, uint64_t* gen,
   return kOk;
 }
 
-Status Store::Load(uint64_t maxLogRecords) {
+Status Store::Load(uint64_t maxLogRecords, uint64_t maxGeneration) {
   bool valid[2], magic[2];
   uint64_t gens[2];
   std::vector<uint8_t> pages[2];
   for (int slot = 0; slot < 2; ++slot) {
     Status s = ReadMeta(slot, &valid[slot], &magic[slot], &gens[slot], &pages[slot]);
     if (s != kOk) return s;
+    // A meta page of a checkpoint that failed may be on disk when it could not be wiped.
+    if (gens[slot] > maxGeneration) valid[slot] = false;
   }
   if (!magic[0] && !magic[1]) return kNotRecordFile;
   int slot;
@@ -344,9 +347,12 @@ Status Store::AppendLog(const std::string& payload) {
   Put64(buf.data() + 16, logRecords_);
   std::memcpy(buf.data() + kLogHeader, payload.data(), payload.size());
   Put32(buf.data(), Crc32c(buf.data() + 4, kLogHeader - 4 + payload.size()));
-  Status s = file_->WriteAt(uint64_t(logStart_) * kPageSize + logBytes_, buf.data(), buf.size());
+  uint64_t at = uint64_t(logStart_) * kPageSize + logBytes_;
+  Status s = file_->WriteAt(at, buf.data(), buf.size());
   if (s == kOk) s = file_->Sync();
-  if (s != kOk) return s;
+  // The record may be on disk whole even so (a sync can land the data and still fail): a
+  // record that replay would accept must not outlive the failure reported for it.
+  if (s != kOk) return Wipe(at, kLogHeader, s);
   logBytes_ += buf.size();
   ++logRecords_;
   return kOk;
@@ -421,7 +427,8 @@ Status Store::Checkpoint(bool final) {
   BuildMeta(m, slot, page.data());
   s = file_->WriteAt(uint64_t(slot) * kPageSize, page.data(), kPageSize);
   if (s == kOk) s = file_->Sync();
-  if (s != kOk) return s;
+  // A meta page that reached the disk would make the failed checkpoint the file's state.
+  if (s != kOk) return Wipe(uint64_t(slot) * kPageSize, kPageHeader, s);
 
   gen_ = m.gen;
   pager_->CheckpointDone(std::move(free));
@@ -435,14 +442,33 @@ Status Store::Checkpoint(bool final) {
   return kOk;
 }
 
+Status Store::Wipe(uint64_t at, size_t n, Status failure) {
+  uint64_t size;
+  Status s = file_->Size(&size);
+  if (s == kOk && size > at) {
+    std::vector<uint8_t> zeros(size_t(std::min<uint64_t>(n, size - at)), 0);
+    s = file_->WriteAt(at, zeros.data(), zeros.size());
+    if (s == kOk) s = file_->Sync();
+  }
+  if (s != kOk) refused_ = true;
+  return failure;
+}
+
+Status Store::CanWrite() const {
+  if (failed_) return failed_;
+  if (readOnly_) return kAccessDenied;
+  return refused_ ? kWritesRefused : kOk;
+}
+
+// The state on disk up to the last acknowledged write: the checkpoint this Store made last
+// (never a newer one a failed checkpoint left) and the log records appended since.
 void Store::Rollback() {
-  Status s = Load(logRecords_);
+  Status s = Load(logRecords_, gen_);
   if (s != kOk) failed_ = s;
 }
 
 Status Store::BeginBatch() {
-  if (failed_) return failed_;
-  if (readOnly_) return kAccessDenied;
+  if (Status s = CanWrite()) return s;
   if (batch_) return kBatchActive;
   // Batch writes go to the trees, so whatever the overlay holds goes there first.
   Status s = ApplyOverlay();
@@ -483,8 +509,9 @@ Status Store::Close() {
   if (failed_) return failed_;
   // Writes since the last checkpoint are safe in the log. A short log stays in the file for the
   // next open to replay into the overlay; a longer one is checkpointed now, so that opening
-  // never has more than kKeptLogBytes to replay after a clean close.
-  if (logRecords_ > 0 && logBytes_ <= kKeptLogBytes) return kOk;
+  // never has more than kKeptLogBytes to replay after a clean close. After a failed write
+  // that could not be wiped, a checkpoint of the state without it retires the whole log.
+  if (logRecords_ > 0 && logBytes_ <= kKeptLogBytes && !refused_) return kOk;
   if (!changed_ && logPages_ == 0) return kOk;
   Status s = Checkpoint(true);
   // Free pages at the end of the file (often the log extent just dropped) are given back: a

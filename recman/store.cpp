@@ -380,8 +380,7 @@ Status Store::ApplyOverlay() {
 }
 
 Status Store::Insert(const uint8_t* rec, size_t n, uint64_t* id) {
-  if (failed_) return failed_;
-  if (readOnly_) return kAccessDenied;
+  if (Status s = CanWrite()) return s;
   std::string enc;
   EncodeRecord(rec, n, &enc);
   uint64_t newId = nextId_;
@@ -402,10 +401,10 @@ Status Store::Insert(const uint8_t* rec, size_t n, uint64_t* id) {
 
 // Checks that a write may change record id: file writable and the record still there.
 Status Store::CanChange(uint64_t id) {
-  if (failed_) return failed_;
-  if (readOnly_) return kAccessDenied;
+  Status s = CanWrite();
+  if (s != kOk) return s;
   bool exists;
-  Status s = HasRecord(id, &exists);
+  s = HasRecord(id, &exists);
   if (s != kOk) return s;
   return exists ? kOk : kNoCurrentRecord;
 }

@@ -87,7 +87,9 @@ class Store {
 
  private:
   Store() = default;
-  Status Load(uint64_t maxLogRecords);
+  // Reads the newest valid meta page of generation maxGeneration or lower and replays up to
+  // maxLogRecords log records.
+  Status Load(uint64_t maxLogRecords, uint64_t maxGeneration);
   Status ReadMeta(int slot, bool* valid, bool* magic, uint64_t* gen, std::vector<uint8_t>* page);
   Status ReplayLog(uint64_t maxRecords);
   // Looks for an intact log record of this generation numbered above seq, past byte `from`.
@@ -98,6 +100,13 @@ class Store {
   static std::string LogPayload(uint8_t op, uint64_t id, const std::string& a,
                                 const std::string& b = {});
   Status AppendLog(const std::string& payload);
+  // After a write at byte `at` failed, overwrites the first n bytes there (as far as the file
+  // reaches) with zeros and syncs, so that nothing of it can be read back as a log record or
+  // meta page; returns failure. When that cannot be made durable, writes are refused until
+  // the file is reopened.
+  Status Wipe(uint64_t at, size_t n, Status failure);
+  // kOk when the file may be written now, else why not.
+  Status CanWrite() const;
   Status Checkpoint(bool final);
   void Rollback();
 
@@ -132,6 +141,7 @@ class Store {
   bool batch_ = false;
   bool changed_ = false;  // state differs from the last checkpoint
   Status failed_ = kOk;   // set when the in-memory state could not be rebuilt
+  bool refused_ = false;  // a failed write may still be on disk: no writes until reopened
 
   uint64_t gen_ = 0;  // generation of the newest durable checkpoint
   uint64_t count_ = 0;

@@ -129,15 +129,16 @@ void CreateSongFile(FaultFs* fs) {
   ASSERT_EQ(m.Create(kPath, song.definition.data(), int32_t(song.definition.size())), rm::kOk);
 }
 
-int64_t CountWrites() {
+// Writes (or, with syncs, sync calls) the script makes when nothing fails.
+int64_t CountWrites(bool syncs = false) {
   FaultFs fs;
   CreateSongFile(&fs);
-  int64_t before = fs.writes;
+  int64_t before = syncs ? fs.syncs : fs.writes;
   rm::RecordManager m(&fs);
   Script script{&m, true, {}, {}};
   script.Run();
   EXPECT_FALSE(script.stopped);
-  return fs.writes - before;
+  return (syncs ? fs.syncs : fs.writes) - before;
 }
 
 struct CutCase {
@@ -207,6 +208,25 @@ TEST(RecmanFailedWrite, FailedWriteLeavesNothingAndLaterWritesWork) {
     Script script{&m, false, {}, {}};
     script.Run();
     ExpectState(&m, script.acked, "after the script");
+  }
+}
+
+// A sync that lands the writes and reports failure anyway, at every sync of the script; the
+// script goes on after it and closes cleanly. The file must hold only what was acknowledged,
+// live and after reopening.
+TEST(RecmanFailedWrite, FailedSyncLeavesNothingAndLaterWritesWork) {
+  const int64_t total = CountWrites(true);
+  for (int64_t fail = 0; fail < total; ++fail) {
+    SCOPED_TRACE("failed sync " + std::to_string(fail));
+    FaultFs fs;
+    CreateSongFile(&fs);
+    fs.failSync = fs.syncs + fail;
+    rm::RecordManager m(&fs);
+    Script script{&m, false, {}, {}};
+    script.Run();
+    ExpectState(&m, script.acked, "after the script");
+    rm::RecordManager reopened(&fs);
+    ExpectState(&reopened, script.acked, "in a fresh engine");
   }
 }
 
