@@ -136,6 +136,10 @@ Status Store::Load(uint64_t maxLogRecords, uint64_t maxGeneration) {
     slot = valid[0] ? 0 : 1;
   else
     return kCorrupt;
+  if (magic[1 - slot] && !valid[1 - slot]) {
+    Status s = CheckNoNewerLog(pages[slot].data(), pages[1 - slot].data());
+    if (s != kOk) return s;
+  }
   const uint8_t* m = pages[slot].data();
   uint32_t version = Get32(m + kMetaVersion);
   if (version == 0 || version > kFormatVersion) return kUnsupportedFormat;
@@ -266,6 +270,33 @@ const uint8_t* IntactRecord(LogReader* log, uint64_t at, uint64_t gen, Status* s
 }
 
 }  // namespace
+
+// The other meta page fails its checks. Either a crash tore it while a checkpoint wrote it -
+// then nothing after that checkpoint was acknowledged, and the chosen meta page with its log
+// holds every acknowledged write - or that checkpoint completed and the page was damaged
+// later. Writes acknowledged after a checkpoint of generation g + 1 start its log: a record of
+// that generation with sequence 0 at the first byte of a log extent. That extent is the chosen
+// page's, the one the damaged page names, or one the newer checkpoint placed at the end of the
+// file, past the chosen page's page count. Finding such a record means damage: falling back
+// would lose acknowledged writes.
+Status Store::CheckNoNewerLog(const uint8_t* chosen, const uint8_t* damaged) {
+  uint64_t newer = Get64(chosen + kMetaGeneration) + 1, size;
+  Status s = file_->Size(&size);
+  if (s != kOk) return s;
+  std::vector<uint64_t> starts = {Get32(chosen + kMetaLogStart), Get32(damaged + kMetaLogStart)};
+  for (uint64_t p = Get32(chosen + kMetaPages); p < size / kPageSize; ++p) starts.push_back(p);
+  uint8_t head[kLogHeader];
+  for (uint64_t start : starts) {
+    size_t got = 0;
+    if (start < 2 || (s = file_->ReadAt(start * kPageSize, head, kLogHeader, &got)) != kOk)
+      continue;
+    if (got < kLogHeader || Get64(head + 8) != newer || Get64(head + 16) != 0) continue;
+    LogReader log(file_.get(), start * kPageSize, uint64_t(kLogPages) * kPageSize);
+    if (IntactRecord(&log, 0, newer, &s)) return kCorrupt;
+    if (s != kOk) return s;
+  }
+  return s;
+}
 
 Status Store::ReplayLog(uint64_t maxRecords) {
   if (logPages_ == 0) return kOk;

@@ -91,6 +91,9 @@ class Store {
   // maxLogRecords log records.
   Status Load(uint64_t maxLogRecords, uint64_t maxGeneration);
   Status ReadMeta(int slot, bool* valid, bool* magic, uint64_t* gen, std::vector<uint8_t>* page);
+  // kCorrupt when the log holds writes acknowledged after a newer checkpoint than the chosen
+  // meta page's, whose own meta page is damaged.
+  Status CheckNoNewerLog(const uint8_t* chosen, const uint8_t* damaged);
   Status ReplayLog(uint64_t maxRecords);
   // Looks for an intact log record of this generation numbered above seq, past byte `from`.
   Status FindLaterLogRecord(uint64_t from, uint64_t seq, bool* found);
