@@ -2,10 +2,12 @@
 // reading such a file gives a status, never a crash, and never a record that was not written.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 
 #include "recman/format.h"
+#include "recman/pager.h"
 #include "tests/native/recman/fault_fs.h"
 #include "tests/native/recman/test_util.h"
 
@@ -14,12 +16,16 @@ namespace {
 
 const char kPath[] = "damaged.dat";
 
+// The meta page of the newest generation in a file image.
+const uint8_t* NewestMeta(const std::vector<uint8_t>& image) {
+  bool second = rm::Get64(image.data() + rm::kPageSize + rm::kMetaGeneration) >
+                rm::Get64(image.data() + rm::kMetaGeneration);
+  return image.data() + (second ? rm::kPageSize : 0);
+}
+
 // Offsets of the live log's records in image_ (newest meta page's log extent).
 std::vector<size_t> LogRecordOffsets(const std::vector<uint8_t>& image) {
-  const uint8_t* meta = image.data() + (rm::Get64(image.data() + 4096 + rm::kMetaGeneration) >
-                                                rm::Get64(image.data() + rm::kMetaGeneration)
-                                            ? 4096
-                                            : 0);
+  const uint8_t* meta = NewestMeta(image);
   size_t at = size_t(rm::Get32(meta + rm::kMetaLogStart)) * rm::kPageSize;
   uint64_t gen = rm::Get64(meta + rm::kMetaGeneration);
   std::vector<size_t> out;
@@ -166,6 +172,111 @@ TEST_F(RecmanDamageTest, FlippedBytesGiveStatus) {
     // A damaged last log record looks like a write a crash tore.
     bool inLast = at >= records.back() && at < LogRecordEnd(image_, records.back());
     ReadEverything(bad, "byte " + std::to_string(at) + " flipped", inLast ? 1 : 0);
+  }
+}
+
+// Damage that keeps a valid checksum: pages re-sealed after a change, as a buggy writer or a
+// misdirected write would leave them. Each change to the first leaf of key 1 or of the record
+// tree must be reported by the walks that read it, while the other walks read back whole.
+struct ResealCase {
+  const char* name;
+  bool recordTree;  // the record tree's first leaf instead of key 1's
+  // Changes the leaf (pgno is its number); returns the number to seal it with.
+  std::function<uint32_t(uint8_t* page, uint32_t pgno)> change;
+};
+
+uint32_t SetCount(uint8_t* page, uint32_t pgno, uint16_t n) {
+  rm::Put16(page + rm::kNodeCount, n);
+  return pgno;
+}
+
+// Sets the record id at the end of key-tree entry i.
+void SetEntryId(uint8_t* page, int i, uint64_t id) {
+  const uint8_t* cell = page + rm::Get16(page + rm::kNodeSlots + 2 * i);
+  uint8_t* key = page + (cell - page) + 4;
+  rm::PutBigEndian64(key + rm::Get16(cell) - 8, id);
+}
+
+// The folded key text of key-tree entry i (without its id).
+std::string KeyText(const uint8_t* page, int i) {
+  const uint8_t* cell = page + rm::Get16(page + rm::kNodeSlots + 2 * i);
+  return std::string(reinterpret_cast<const char*>(cell + 4), rm::Get16(cell) - 8);
+}
+
+uint64_t EntryId(const uint8_t* page, int i) {
+  const uint8_t* cell = page + rm::Get16(page + rm::kNodeSlots + 2 * i);
+  return rm::GetBigEndian64(cell + 4 + rm::Get16(cell) - 8);
+}
+
+const ResealCase kResealCases[] = {
+    {"WrongPageNumber", false, [](uint8_t*, uint32_t pgno) { return pgno + 1; }},
+    {"LeafTypedBranch", false,
+     [](uint8_t* p, uint32_t pgno) {
+       p[rm::kOffType] = rm::kPageBranch;
+       return pgno;
+     }},
+    {"LeafTypedOverflow", false,
+     [](uint8_t* p, uint32_t pgno) {
+       p[rm::kOffType] = rm::kPageOverflow;
+       return pgno;
+     }},
+    {"LeafTypedFreeList", false,
+     [](uint8_t* p, uint32_t pgno) {
+       p[rm::kOffType] = rm::kPageFreeList;
+       return pgno;
+     }},
+    {"NoSlots", false, [](uint8_t* p, uint32_t pgno) { return SetCount(p, pgno, 0); }},
+    {"OneSlotTooMany", false,
+     [](uint8_t* p, uint32_t pgno) {
+       return SetCount(p, pgno, rm::Get16(p + rm::kNodeCount) + 1);
+     }},
+    {"SlotsOverCells", false, [](uint8_t* p, uint32_t pgno) { return SetCount(p, pgno, 2000); }},
+    // Id 0 is never given, and keeps the entry first in the leaf.
+    {"EntryForMissingRecord", false,
+     [](uint8_t* p, uint32_t pgno) {
+       SetEntryId(p, 0, 0);
+       return pgno;
+     }},
+    {"EntryForAnotherRecord", false,
+     [](uint8_t* p, uint32_t pgno) {
+       // A record of a key that sorts after the first entry's, with an id that keeps the first
+       // entry below the second.
+       int n = rm::Get16(p + rm::kNodeCount);
+       uint64_t below = EntryId(p, 1);
+       for (int i = n - 1; i > 0; --i) {
+         if (KeyText(p, i) != KeyText(p, 0) &&
+             (KeyText(p, 1) != KeyText(p, 0) || EntryId(p, i) < below)) {
+           SetEntryId(p, 0, EntryId(p, i));
+           break;
+         }
+       }
+       return pgno;
+     }},
+    {"EntryShorterThanAnId", false,
+     [](uint8_t* p, uint32_t pgno) {
+       rm::Put16(p + rm::Get16(p + rm::kNodeSlots), 4);
+       return pgno;
+     }},
+    {"RecordLeafWrongPageNumber", true, [](uint8_t*, uint32_t pgno) { return pgno + 1; }},
+    {"RecordLeafTypedBranch", true,
+     [](uint8_t* p, uint32_t pgno) {
+       p[rm::kOffType] = rm::kPageBranch;
+       return pgno;
+     }},
+    {"RecordLeafNoSlots", true, [](uint8_t* p, uint32_t pgno) { return SetCount(p, pgno, 0); }},
+};
+
+TEST_F(RecmanDamageTest, ResealedPagesGiveStatus) {
+  const uint8_t* meta = NewestMeta(image_);
+  for (const ResealCase& c : kResealCases) {
+    std::vector<uint8_t> bad = image_;
+    uint32_t pgno = rm::Get32(meta + (c.recordTree ? rm::kMetaRecordRoot : rm::kMetaKeyRoots));
+    while (bad[size_t(pgno) * rm::kPageSize + rm::kOffType] == rm::kPageBranch)
+      pgno = rm::Get32(bad.data() + size_t(pgno) * rm::kPageSize + rm::kNodeLeftChild);
+    uint8_t* page = bad.data() + size_t(pgno) * rm::kPageSize;
+    ASSERT_EQ(page[rm::kOffType], rm::kPageLeaf) << c.name;
+    rm::Pager::Seal(c.change(page, pgno), page);
+    EXPECT_TRUE(ReadEverything(bad, c.name)) << c.name << ": the damage was not reported";
   }
 }
 
