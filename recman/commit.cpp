@@ -262,11 +262,13 @@ class LogReader {
 // CRC holds; null otherwise (or on a read failure, in *s).
 const uint8_t* IntactRecord(LogReader* log, uint64_t at, uint64_t gen, Status* s) {
   const uint8_t* head = log->Bytes(at, kLogHeader, s);
-  if (!head || Get64(head + 8) != gen) return nullptr;
-  uint32_t len = Get32(head + 4);
-  if (len < 9 || len > log->cap() - at - kLogHeader) return nullptr;
+  if (!head || Get64(head + kLogGeneration) != gen) return nullptr;
+  uint32_t len = Get32(head + kLogLength);
+  if (len < kLogParts || len > log->cap() - at - kLogHeader) return nullptr;
   const uint8_t* rec = log->Bytes(at, kLogHeader + len, s);
-  return rec && Crc32c(rec + 4, kLogHeader - 4 + len) == Get32(rec) ? rec : nullptr;
+  return rec && Crc32c(rec + kLogLength, kLogHeader - kLogLength + len) == Get32(rec + kLogCrc)
+             ? rec
+             : nullptr;
 }
 
 }  // namespace
@@ -290,7 +292,9 @@ Status Store::CheckNoNewerLog(const uint8_t* chosen, const uint8_t* damaged) {
     size_t got = 0;
     if (start < 2 || (s = file_->ReadAt(start * kPageSize, head, kLogHeader, &got)) != kOk)
       continue;
-    if (got < kLogHeader || Get64(head + 8) != newer || Get64(head + 16) != 0) continue;
+    if (got < kLogHeader || Get64(head + kLogGeneration) != newer ||
+        Get64(head + kLogSequence) != 0)
+      continue;
     LogReader log(file_.get(), start * kPageSize, uint64_t(kLogPages) * kPageSize);
     if (IntactRecord(&log, 0, newer, &s)) return kCorrupt;
     if (s != kOk) return s;
@@ -305,8 +309,8 @@ Status Store::ReplayLog(uint64_t maxRecords) {
   uint64_t pos = 0, n = 0;
   for (; n < maxRecords; ++n) {
     const uint8_t* rec = IntactRecord(&log, pos, gen_, &s);
-    if (!rec || Get64(rec + 16) != n) break;
-    uint32_t len = Get32(rec + 4);
+    if (!rec || Get64(rec + kLogSequence) != n) break;
+    uint32_t len = Get32(rec + kLogLength);
     if ((s = ApplyLogRecord(rec + kLogHeader, len)) != kOk) return s;
     pos += LogRecordSpan(logVersion_, len);
   }
@@ -322,33 +326,34 @@ Status Store::ReplayLog(uint64_t maxRecords) {
   for (uint64_t at = pos;; at += step) {
     const uint8_t* head = log.Bytes(at, kLogHeader, &s);
     if (!head) return s;
-    if (Get64(head + 16) <= n) continue;
+    if (Get64(head + kLogSequence) <= n) continue;
     if (IntactRecord(&log, at, gen_, &s)) return kCorrupt;
     if (s != kOk) return s;
   }
 }
 
 std::string Store::LogPayload(uint8_t op, uint64_t id, const std::string& a, const std::string& b) {
-  std::string p(9, '\0');
-  p[0] = char(op);
-  Put64(reinterpret_cast<uint8_t*>(p.data()) + 1, id);
+  std::string p(kLogParts, '\0');
+  p[kLogOp] = char(op);
+  Put64(reinterpret_cast<uint8_t*>(p.data()) + kLogId, id);
   p.append(a);
   p.append(b);
   return p;
 }
 
 Status Store::ApplyLogRecord(const uint8_t* payload, size_t n) {
-  uint8_t op = payload[0];
-  uint64_t id = Get64(payload + 1);
+  uint8_t op = payload[kLogOp];
+  uint64_t id = Get64(payload + kLogId);
   bool current = logVersion_ >= 2;  // records of the first format go straight into the trees
   size_t old = current && op != kLogInsert ? EntriesBytes() : 0;
-  if (n < 9 + old) return kCorrupt;
+  if (n < kLogParts + old) return kCorrupt;
   if (op == kLogDelete) {
-    if (n != 9 + old) return kCorrupt;
-    return current ? OverlayDelete(id, payload + 9) : ApplyDelete(id);
+    if (n != kLogParts + old) return kCorrupt;
+    return current ? OverlayDelete(id, payload + kLogParts) : ApplyDelete(id);
   }
   if (op != kLogInsert && op != kLogUpdate) return kCorrupt;
-  std::string enc(reinterpret_cast<const char*>(payload + 9 + old), n - 9 - old), rec;
+  std::string enc(reinterpret_cast<const char*>(payload + kLogParts + old), n - kLogParts - old),
+      rec;
   Status s = DecodeTo(enc, &rec);
   if (s != kOk) return s;
   const uint8_t* r = reinterpret_cast<const uint8_t*>(rec.data());
@@ -358,7 +363,7 @@ Status Store::ApplyLogRecord(const uint8_t* payload, size_t n) {
   if (op == kLogInsert)
     OverlayInsert(id, enc, r);
   else
-    OverlayUpdate(id, enc, r, payload + 9);
+    OverlayUpdate(id, enc, r, payload + kLogParts);
   return kOk;
 }
 
@@ -373,11 +378,12 @@ Status Store::Commit(const std::string& payload) {
 
 Status Store::AppendLog(const std::string& payload) {
   std::vector<uint8_t> buf(LogRecordSpan(kFormatVersion, payload.size()), 0);
-  Put32(buf.data() + 4, uint32_t(payload.size()));
-  Put64(buf.data() + 8, gen_);
-  Put64(buf.data() + 16, logRecords_);
+  Put32(buf.data() + kLogLength, uint32_t(payload.size()));
+  Put64(buf.data() + kLogGeneration, gen_);
+  Put64(buf.data() + kLogSequence, logRecords_);
   std::memcpy(buf.data() + kLogHeader, payload.data(), payload.size());
-  Put32(buf.data(), Crc32c(buf.data() + 4, kLogHeader - 4 + payload.size()));
+  Put32(buf.data() + kLogCrc,
+        Crc32c(buf.data() + kLogLength, kLogHeader - kLogLength + payload.size()));
   uint64_t at = uint64_t(logStart_) * kPageSize + logBytes_;
   Status s = file_->WriteAt(at, buf.data(), buf.size());
   if (s == kOk) s = file_->Sync();

@@ -95,8 +95,6 @@ class Store {
   // meta page's, whose own meta page is damaged.
   Status CheckNoNewerLog(const uint8_t* chosen, const uint8_t* damaged);
   Status ReplayLog(uint64_t maxRecords);
-  // Looks for an intact log record of this generation numbered above seq, past byte `from`.
-  Status FindLaterLogRecord(uint64_t from, uint64_t seq, bool* found);
   Status ApplyLogRecord(const uint8_t* payload, size_t n);
   Status Commit(const std::string& payload);
   // A log record's payload: op, id, then the parts given (old key entries, encoding).
