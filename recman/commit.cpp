@@ -118,7 +118,10 @@ Status Store::ReadMeta(int slot, bool* valid, bool* magic, uint64_t* gen,
   return kOk;
 }
 
-Status Store::Load(uint64_t maxLogRecords, uint64_t maxGeneration) {
+// Reads both meta pages and picks the valid one of the newest generation not above
+// maxGeneration. Falling back to the older one past a damaged newer one is allowed only when
+// that cannot lose acknowledged writes.
+Status Store::ChooseMeta(uint64_t maxGeneration, std::vector<uint8_t>* meta) {
   bool valid[2], magic[2];
   uint64_t gens[2];
   std::vector<uint8_t> pages[2];
@@ -140,41 +143,52 @@ Status Store::Load(uint64_t maxLogRecords, uint64_t maxGeneration) {
     Status s = CheckNoNewerLog(pages[slot].data(), pages[1 - slot].data());
     if (s != kOk) return s;
   }
-  const uint8_t* m = pages[slot].data();
-  uint32_t version = Get32(m + kMetaVersion);
-  if (version == 0 || version > kFormatVersion) return kUnsupportedFormat;
-  if (Get32(m + kMetaPageSize) != kPageSize) return kCorrupt;
+  *meta = std::move(pages[slot]);
+  return kOk;
+}
 
-  // The definition, rebuilt from the stored header and blocks and checked like a new one.
+namespace {
+
+// The file definition a meta page holds, rebuilt from its header and key blocks and checked
+// like a new one.
+Status MetaDefinition(const uint8_t* m, FileDef* def) {
   size_t nkeys = m[kMetaKeyCount];
   if (nkeys == 0 || nkeys > size_t(kMaxKeys) || m[kMetaDefHeader] != nkeys) return kCorrupt;
-  std::string defBytes(reinterpret_cast<const char*>(m + kMetaDefHeader), 3);
-  defBytes.append(reinterpret_cast<const char*>(m + kMetaKeyBlocks), nkeys * 30);
-  FileDef def;
-  if (ParseDefinition(reinterpret_cast<const uint8_t*>(defBytes.data()), defBytes.size(), &def) !=
-      kOk)
+  std::string bytes(reinterpret_cast<const char*>(m + kMetaDefHeader), 3);
+  bytes.append(reinterpret_cast<const char*>(m + kMetaKeyBlocks), nkeys * 30);
+  if (ParseDefinition(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), def) != kOk)
     return kCorrupt;
+  return kOk;
+}
 
+// Checks that the log extent and every tree root of a meta page lie inside its page count, and
+// gives the key trees' roots.
+Status MetaPlacement(const uint8_t* m, size_t nkeys, std::vector<uint32_t>* roots) {
   uint32_t npages = Get32(m + kMetaPages);
   uint32_t logStart = Get32(m + kMetaLogStart), logPages = Get32(m + kMetaLogPages);
   if (npages < 2 || (logPages && (logStart < 2 || uint64_t(logStart) + logPages > npages)))
     return kCorrupt;
-  std::vector<uint32_t> roots(nkeys);
-  uint32_t recordRoot = Get32(m + kMetaRecordRoot);
-  if (recordRoot >= npages) return kCorrupt;
+  if (Get32(m + kMetaRecordRoot) >= npages) return kCorrupt;
+  roots->resize(nkeys);
   for (size_t k = 0; k < nkeys; ++k) {
-    roots[k] = Get32(m + kMetaKeyRoots + 4 * k);
-    if (roots[k] >= npages) return kCorrupt;
+    (*roots)[k] = Get32(m + kMetaKeyRoots + 4 * k);
+    if ((*roots)[k] >= npages) return kCorrupt;
   }
+  return kOk;
+}
 
-  // Free list: inline extents, then a chain of free-list pages.
-  std::set<uint32_t> free;
-  std::vector<uint32_t> freePages;
+}  // namespace
+
+// The free pages a meta page records: its inline extents, then a chain of free-list pages
+// (whose numbers go to *chain).
+Status Store::ReadFreeList(const uint8_t* m, std::set<uint32_t>* free,
+                           std::vector<uint32_t>* chain) {
+  uint32_t npages = Get32(m + kMetaPages);
   uint32_t total = Get32(m + kMetaFreeCount);
   auto addExtent = [&](const uint8_t* e) {
     uint32_t first = Get32(e), n = Get32(e + 4);
     if (first < 2 || n == 0 || uint64_t(first) + n > npages || n > npages) return false;
-    for (uint32_t i = 0; i < n; ++i) free.insert(first + i);
+    for (uint32_t i = 0; i < n; ++i) free->insert(first + i);
     return true;
   };
   uint32_t done = 0;
@@ -183,7 +197,7 @@ Status Store::Load(uint64_t maxLogRecords, uint64_t maxGeneration) {
   uint32_t next = Get32(m + kMetaFreePage);
   std::vector<uint8_t> fp(kPageSize);
   while (done < total) {
-    if (next < 2 || next >= npages || freePages.size() > npages) return kCorrupt;
+    if (next < 2 || next >= npages || chain->size() > npages) return kCorrupt;
     size_t got = 0;
     Status s = file_->ReadAt(uint64_t(next) * kPageSize, fp.data(), kPageSize, &got);
     if (s != kOk) return s;
@@ -193,27 +207,47 @@ Status Store::Load(uint64_t maxLogRecords, uint64_t maxGeneration) {
     if (here == 0 || here > kFreePerPage || here > total - done) return kCorrupt;
     for (uint32_t i = 0; i < here; ++i, ++done)
       if (!addExtent(fp.data() + kFreeExtents + 8 * i)) return kCorrupt;
-    freePages.push_back(next);
+    chain->push_back(next);
     next = Get32(fp.data() + kFreeNext);
   }
+  return kOk;
+}
 
+Status Store::Load(uint64_t maxLogRecords, uint64_t maxGeneration) {
+  std::vector<uint8_t> page;
+  Status s = ChooseMeta(maxGeneration, &page);
+  if (s != kOk) return s;
+  const uint8_t* m = page.data();
+  uint32_t version = Get32(m + kMetaVersion);
+  if (version == 0 || version > kFormatVersion) return kUnsupportedFormat;
+  if (Get32(m + kMetaPageSize) != kPageSize) return kCorrupt;
+  FileDef def;
+  std::vector<uint32_t> roots, chain;
+  std::set<uint32_t> free;
+  if ((s = MetaDefinition(m, &def)) != kOk ||
+      (s = MetaPlacement(m, def.keys.size(), &roots)) != kOk ||
+      (s = ReadFreeList(m, &free, &chain)) != kOk)
+    return s;
+
+  // Everything checked: the in-memory state becomes the meta page's.
+  size_t nkeys = def.keys.size();
   def_ = std::move(def);
   creator_.assign(reinterpret_cast<const char*>(m + kMetaCreator),
                   strnlen(reinterpret_cast<const char*>(m + kMetaCreator), 16));
   gen_ = Get64(m + kMetaGeneration);
   count_ = Get64(m + kMetaCount);
   nextId_ = Get64(m + kMetaNextId);
-  recordRoot_ = recordRoot;
+  recordRoot_ = Get32(m + kMetaRecordRoot);
   keyRoots_ = std::move(roots);
-  logStart_ = logStart;
-  logPages_ = logPages;
+  logStart_ = Get32(m + kMetaLogStart);
+  logPages_ = Get32(m + kMetaLogPages);
   logBytes_ = logRecords_ = 0;
-  freeListPages_ = std::move(freePages);
+  freeListPages_ = std::move(chain);
   changed_ = false;
   batch_ = false;
   logVersion_ = version;
   overlay_.Reset(nkeys);
-  pager_->Reset(npages, std::move(free));
+  pager_->Reset(Get32(m + kMetaPages), std::move(free));
   return ReplayLog(maxLogRecords);
 }
 
@@ -395,84 +429,104 @@ Status Store::AppendLog(const std::string& payload) {
   return kOk;
 }
 
-Status Store::Checkpoint(bool final) {
-  if (!overlay_.Empty()) {
-    Status s = ApplyOverlay();
-    if (s != kOk) return s;
-  }
-  std::set<uint32_t> free = pager_->FreeSetForCheckpoint();
-  free.insert(freeListPages_.begin(), freeListPages_.end());
-  uint32_t logStart = logStart_, logPages = logPages_;
+// Decides what a checkpoint records: the free set (pages freed since the last one and the
+// old free-list pages included), the free-list pages for the extents the meta page has no room
+// for, and the log extent. Takes the pages it needs from the end of the file.
+Store::CheckpointPlan Store::PlanCheckpoint(bool final) {
+  CheckpointPlan plan;
+  plan.free = pager_->FreeSetForCheckpoint();
+  plan.free.insert(freeListPages_.begin(), freeListPages_.end());
+  plan.logStart = logStart_;
+  plan.logPages = logPages_;
   if (final) {
-    for (uint32_t i = 0; i < logPages_; ++i) free.insert(logStart_ + i);
-    logStart = logPages = 0;
+    for (uint32_t i = 0; i < logPages_; ++i) plan.free.insert(logStart_ + i);
+    plan.logStart = plan.logPages = 0;
   }
   // The log grows with the file (a quarter of it, 64 pages to kLogPages) so that a checkpoint
   // is amortised over many writes. It is kept last in the file, allocated after everything
   // else, so that until it fills the file ends where the log does and opening reads only what
   // was written of it. Moving it frees the old extent.
   uint32_t want = std::clamp<uint32_t>(pager_->PageCount() / 4, 64, kLogPages);
-  bool moveLog = !final && (logPages < want / 2 || logPages == 0 ||
-                            logStart + logPages != pager_->PageCount());
+  bool moveLog = !final && (plan.logPages < want / 2 || plan.logPages == 0 ||
+                            plan.logStart + plan.logPages != pager_->PageCount());
   if (moveLog)
-    for (uint32_t i = 0; i < logPages_; ++i) free.insert(logStart_ + i);
-  Extents extents = ToExtents(free);
-  size_t overflow = extents.size() > kMetaFreeInlineMax ? extents.size() - kMetaFreeInlineMax : 0;
-  uint32_t chainPages = uint32_t((overflow + kFreePerPage - 1) / kFreePerPage);
-  uint32_t chainStart = chainPages ? pager_->AllocateExtent(chainPages) : 0;
+    for (uint32_t i = 0; i < logPages_; ++i) plan.free.insert(logStart_ + i);
+  plan.extents = ToExtents(plan.free);
+  size_t overflow =
+      plan.extents.size() > kMetaFreeInlineMax ? plan.extents.size() - kMetaFreeInlineMax : 0;
+  plan.chainPages = uint32_t((overflow + kFreePerPage - 1) / kFreePerPage);
+  plan.chainStart = plan.chainPages ? pager_->AllocateExtent(plan.chainPages) : 0;
   if (moveLog) {
-    logPages = want;
-    logStart = pager_->AllocateExtent(logPages);
+    plan.logPages = want;
+    plan.logStart = pager_->AllocateExtent(plan.logPages);
   }
+  return plan;
+}
 
-  Status s = pager_->WriteDirty();
-  if (chainPages && s == kOk) {
-    std::vector<uint8_t> chain(size_t(chainPages) * kPageSize, 0);
-    size_t e = kMetaFreeInlineMax;
-    for (uint32_t i = 0; i < chainPages; ++i) {
-      uint8_t* p = chain.data() + size_t(i) * kPageSize;
-      uint32_t here = uint32_t(std::min(kFreePerPage, extents.size() - e));
-      p[kOffType] = kPageFreeList;
-      Put32(p + kFreeNext, i + 1 < chainPages ? chainStart + i + 1 : 0);
-      Put32(p + kFreeCount, here);
-      for (uint32_t j = 0; j < here; ++j, ++e) {
-        Put32(p + kFreeExtents + 8 * j, extents[e].first);
-        Put32(p + kFreeExtents + 8 * j + 4, extents[e].second);
-      }
-      Pager::Seal(chainStart + i, p);
+// Writes the free-list pages that hold the extents past the meta page's inline ones.
+Status Store::WriteFreeListChain(const CheckpointPlan& plan) {
+  if (plan.chainPages == 0) return kOk;
+  std::vector<uint8_t> chain(size_t(plan.chainPages) * kPageSize, 0);
+  size_t e = kMetaFreeInlineMax;
+  for (uint32_t i = 0; i < plan.chainPages; ++i) {
+    uint8_t* p = chain.data() + size_t(i) * kPageSize;
+    uint32_t here = uint32_t(std::min(kFreePerPage, plan.extents.size() - e));
+    p[kOffType] = kPageFreeList;
+    Put32(p + kFreeNext, i + 1 < plan.chainPages ? plan.chainStart + i + 1 : 0);
+    Put32(p + kFreeCount, here);
+    for (uint32_t j = 0; j < here; ++j, ++e) {
+      Put32(p + kFreeExtents + 8 * j, plan.extents[e].first);
+      Put32(p + kFreeExtents + 8 * j + 4, plan.extents[e].second);
     }
-    s = file_->WriteAt(uint64_t(chainStart) * kPageSize, chain.data(), chain.size());
+    Pager::Seal(plan.chainStart + i, p);
   }
-  if (s == kOk) s = file_->Sync();
-  if (s != kOk) return s;
+  return file_->WriteAt(uint64_t(plan.chainStart) * kPageSize, chain.data(), chain.size());
+}
 
+// Writes and syncs the meta page of the next generation: the moment the checkpoint counts.
+Status Store::WriteMeta(const CheckpointPlan& plan) {
   MetaFields m;
   m.gen = gen_ + 1;
   m.count = count_;
   m.nextId = nextId_;
   m.npages = pager_->PageCount();
-  m.logStart = logStart;
-  m.logPages = logPages;
-  m.freePage = chainStart;
+  m.logStart = plan.logStart;
+  m.logPages = plan.logPages;
+  m.freePage = plan.chainStart;
   m.recordRoot = recordRoot_;
   m.def = &def_;
   m.keyRoots = keyRoots_.data();
   m.creator = &creator_;
-  m.free = &extents;
+  m.free = &plan.extents;
   int slot = int(m.gen % 2);
   std::vector<uint8_t> page(kPageSize);
   BuildMeta(m, slot, page.data());
-  s = file_->WriteAt(uint64_t(slot) * kPageSize, page.data(), kPageSize);
+  Status s = file_->WriteAt(uint64_t(slot) * kPageSize, page.data(), kPageSize);
   if (s == kOk) s = file_->Sync();
   // A meta page that reached the disk would make the failed checkpoint the file's state.
   if (s != kOk) return Wipe(uint64_t(slot) * kPageSize, kPageHeader, s);
+  return kOk;
+}
 
-  gen_ = m.gen;
-  pager_->CheckpointDone(std::move(free));
+Status Store::Checkpoint(bool final) {
+  if (!overlay_.Empty()) {
+    Status s = ApplyOverlay();
+    if (s != kOk) return s;
+  }
+  CheckpointPlan plan = PlanCheckpoint(final);
+  // Every page the new meta page reaches is durable before the meta page is written.
+  Status s = pager_->WriteDirty();
+  if (s == kOk) s = WriteFreeListChain(plan);
+  if (s == kOk) s = file_->Sync();
+  if (s == kOk) s = WriteMeta(plan);
+  if (s != kOk) return s;
+
+  ++gen_;
+  pager_->CheckpointDone(std::move(plan.free));
   freeListPages_.clear();
-  for (uint32_t i = 0; i < chainPages; ++i) freeListPages_.push_back(chainStart + i);
-  logStart_ = logStart;
-  logPages_ = logPages;
+  for (uint32_t i = 0; i < plan.chainPages; ++i) freeListPages_.push_back(plan.chainStart + i);
+  logStart_ = plan.logStart;
+  logPages_ = plan.logPages;
   logBytes_ = logRecords_ = 0;
   logVersion_ = kFormatVersion;
   changed_ = false;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,8 @@ class Store {
   // Reads the newest valid meta page of generation maxGeneration or lower and replays up to
   // maxLogRecords log records.
   Status Load(uint64_t maxLogRecords, uint64_t maxGeneration);
+  Status ChooseMeta(uint64_t maxGeneration, std::vector<uint8_t>* meta);
+  Status ReadFreeList(const uint8_t* meta, std::set<uint32_t>* free, std::vector<uint32_t>* chain);
   Status ReadMeta(int slot, bool* valid, bool* magic, uint64_t* gen, std::vector<uint8_t>* page);
   // kCorrupt when the log holds writes acknowledged after a newer checkpoint than the chosen
   // meta page's, whose own meta page is damaged.
@@ -108,7 +111,19 @@ class Store {
   Status Wipe(uint64_t at, size_t n, Status failure);
   // kOk when the file may be written now, else why not.
   Status CanWrite() const;
+  // What a checkpoint records besides the trees: the free set (also as extents), the
+  // free-list pages holding the extents the meta page has no room for, and the log extent.
+  struct CheckpointPlan {
+    std::set<uint32_t> free;
+    std::vector<std::pair<uint32_t, uint32_t>> extents;  // first page, pages
+    uint32_t chainStart = 0, chainPages = 0;
+    uint32_t logStart = 0, logPages = 0;
+  };
+  // Applies the overlay and makes the trees durable under a new meta page. final drops the log.
   Status Checkpoint(bool final);
+  CheckpointPlan PlanCheckpoint(bool final);
+  Status WriteFreeListChain(const CheckpointPlan& plan);
+  Status WriteMeta(const CheckpointPlan& plan);
   void Rollback();
 
   Status ApplyInsert(uint64_t id, const std::string& enc, const uint8_t* rec, size_t n);
