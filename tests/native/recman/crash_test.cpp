@@ -3,8 +3,8 @@
 // its file writes, with the unsynced writes dropped or partly kept and the write in flight
 // torn. After recovery the file must hold exactly the state after the last acknowledged
 // write, or that plus the write in flight, in every key order; and it must accept writes.
-// A second pass fails single writes without a crash and checks that failed writes left
-// nothing behind; a third fills the disk.
+// A second pass fails single writes, or single syncs after they landed their data, without a
+// crash and checks that failed writes left nothing behind; a third fills the disk.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -197,30 +197,16 @@ INSTANTIATE_TEST_SUITE_P(Cuts, RecmanCrashTest,
                                            CutCase{"AllUnsyncedKeptTorn", 1.0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RecmanFailedWrite, FailedWriteLeavesNothingAndLaterWritesWork) {
-  const int64_t total = CountWrites();
+// Runs the script once for each of its writes (or, with syncs, its syncs), failing that one;
+// the script goes on after the failure and closes cleanly. The file must hold only what was
+// acknowledged, live and after reopening in a fresh engine.
+void FailEachInTurn(bool syncs) {
+  const int64_t total = CountWrites(syncs);
   for (int64_t fail = 0; fail < total; ++fail) {
-    SCOPED_TRACE("failed write " + std::to_string(fail));
+    SCOPED_TRACE((syncs ? "failed sync " : "failed write ") + std::to_string(fail));
     FaultFs fs;
     CreateSongFile(&fs);
-    fs.failWrite = fs.writes + fail;
-    rm::RecordManager m(&fs);
-    Script script{&m, false, {}, {}};
-    script.Run();
-    ExpectState(&m, script.acked, "after the script");
-  }
-}
-
-// A sync that lands the writes and reports failure anyway, at every sync of the script; the
-// script goes on after it and closes cleanly. The file must hold only what was acknowledged,
-// live and after reopening.
-TEST(RecmanFailedWrite, FailedSyncLeavesNothingAndLaterWritesWork) {
-  const int64_t total = CountWrites(true);
-  for (int64_t fail = 0; fail < total; ++fail) {
-    SCOPED_TRACE("failed sync " + std::to_string(fail));
-    FaultFs fs;
-    CreateSongFile(&fs);
-    fs.failSync = fs.syncs + fail;
+    (syncs ? fs.failSync : fs.failWrite) = (syncs ? fs.syncs : fs.writes) + fail;
     rm::RecordManager m(&fs);
     Script script{&m, false, {}, {}};
     script.Run();
@@ -229,6 +215,11 @@ TEST(RecmanFailedWrite, FailedSyncLeavesNothingAndLaterWritesWork) {
     ExpectState(&reopened, script.acked, "in a fresh engine");
   }
 }
+
+TEST(RecmanFailedWrite, FailedWriteLeavesNothingAndLaterWritesWork) { FailEachInTurn(false); }
+
+// A sync that lands the writes and reports failure anyway.
+TEST(RecmanFailedWrite, FailedSyncLeavesNothingAndLaterWritesWork) { FailEachInTurn(true); }
 
 TEST(RecmanDiskFull, WritesFailWithDiskFullAndKeepAcknowledgedData) {
   FaultFs fs;
