@@ -20,6 +20,9 @@ Status Validate(const uint8_t* d) {
   int n = Count(d);
   size_t ds = DataStart(d);
   if (kNodeSlots + 2 * size_t(n) > ds || ds > kPageSize) return kCorrupt;
+  // An emptied leaf is freed, never written: a leaf without cells would hide its neighbours'
+  // keys from a descent that lands in it.
+  if (IsLeaf(d) && n == 0) return kCorrupt;
   for (int i = 0; i < n; ++i) {
     size_t off = Get16(d + kNodeSlots + 2 * i);
     size_t head = IsLeaf(d) ? 4 : 6;

@@ -148,6 +148,7 @@ void RecordManager::SetCurrent(Handle* h, const uint8_t* rec, uint64_t id) {
 // Reads the record behind key entry `entry` of key k into the caller's buffer.
 Status RecordManager::Read(Handle* h, int k, const std::string& entry, void* rec, int32_t recLen) {
   Store* st = h->file->store.get();
+  if (entry.size() != st->def().keys[size_t(k)].length + 8) return kCorrupt;  // not this key's
   uint64_t id = Store::EntryId(entry);
   Status s = st->ReadRecord(id, &record_);
   if (s != kOk) return s;

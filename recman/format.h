@@ -77,13 +77,30 @@ inline constexpr size_t kOvflCapacity = kPageSize - kOvflData;
 // Records whose encoding exceeds this go to overflow pages, so a leaf always holds several.
 inline constexpr size_t kInlineRecordMax = 900;
 
-// Commit log record header: u32 crc of the rest, u32 payload bytes, u64 generation, u64 sequence.
-// Records start at multiples of kLogAlign from the extent's start (format 2 on).
+// Commit log record: header, then the payload. Records start at multiples of kLogAlign from
+// the extent's start (format 2 on).
+inline constexpr size_t kLogCrc = 0;         // u32 CRC-32C of the rest of the record
+inline constexpr size_t kLogLength = 4;      // u32 payload bytes
+inline constexpr size_t kLogGeneration = 8;  // u64 generation of the meta page it follows
+inline constexpr size_t kLogSequence = 16;   // u64 0, 1, 2, ... within the generation
 inline constexpr size_t kLogHeader = 24;
 inline constexpr size_t kLogAlign = 8;
 
+// Log payload: operation, record id, then the operation's parts (old key entries, encoding).
+inline constexpr size_t kLogOp = 0;     // u8 LogOp
+inline constexpr size_t kLogId = 1;     // u64 record id
+inline constexpr size_t kLogParts = 9;  // the parts; also the shortest payload
+
 // Log operations (first payload byte).
 enum LogOp : uint8_t { kLogInsert = 1, kLogUpdate = 2, kLogDelete = 3 };
+
+// Record-tree value: a kind byte, then the encoding itself (inline) or where it lies (overflow).
+enum ValueKind : uint8_t { kValueInline = 0, kValueOverflow = 1 };
+inline constexpr size_t kValueKind = 0;       // u8 ValueKind
+inline constexpr size_t kValueInlineAt = 1;   // inline: the encoding, to the value's end
+inline constexpr size_t kValueEncLength = 1;  // overflow: u32 encoding bytes
+inline constexpr size_t kValueFirstPage = 5;  // overflow: u32 first page of the chain
+inline constexpr size_t kValueOverflowSize = 9;
 
 inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t Get32(const uint8_t* p) {

@@ -37,6 +37,8 @@ inline constexpr Status kDiskFull = 39;           // no space left for a write
 inline constexpr Status kTooManyHandles = 40;     // handle table full
 inline constexpr Status kOutOfMemory = 41;        // memory allocation failed
 inline constexpr Status kBatchActive = 42;        // batch already open, or none open for commit
+inline constexpr Status kWritesRefused = 43;  // a failed write could not be wiped from the file:
+                                              // no writes until the file is closed and reopened
 
 }  // namespace rm
 

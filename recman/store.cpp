@@ -19,10 +19,6 @@ std::string IdKey(uint64_t id) {
   return k;
 }
 
-// Record-tree value kinds (first byte).
-constexpr char kValueInline = 0;
-constexpr char kValueOverflow = 1;
-
 }  // namespace
 
 void Store::KeyEntry(int k, const uint8_t* rec, uint64_t id, std::string* entry) const {
@@ -111,7 +107,7 @@ Status Store::StepKey(int k, TreePosition* at, const std::string& current, bool 
 Status Store::StoreValue(const std::string& enc, std::string* value) {
   value->clear();
   if (enc.size() <= kInlineRecordMax) {
-    value->push_back(kValueInline);
+    value->push_back(char(kValueInline));
     value->append(enc);
     return kOk;
   }
@@ -129,24 +125,25 @@ Status Store::StoreValue(const std::string& enc, std::string* value) {
     std::memcpy(p->data + kOvflData, enc.data() + off, len);
     next = p->pgno;
   }
-  value->resize(9);
+  value->resize(kValueOverflowSize);
   uint8_t* v = reinterpret_cast<uint8_t*>(value->data());
-  v[0] = kValueOverflow;
-  Put32(v + 1, uint32_t(enc.size()));
-  Put32(v + 5, next);
+  v[kValueKind] = kValueOverflow;
+  Put32(v + kValueEncLength, uint32_t(enc.size()));
+  Put32(v + kValueFirstPage, next);
   return kOk;
 }
 
 Status Store::LoadValue(const std::string& value, std::string* enc) {
   if (value.empty()) return kCorrupt;
-  if (value[0] == kValueInline) {
-    enc->assign(value, 1, std::string::npos);
+  if (value[kValueKind] == char(kValueInline)) {
+    enc->assign(value, kValueInlineAt, std::string::npos);
     return kOk;
   }
-  if (value[0] != kValueOverflow || value.size() != 9) return kCorrupt;
+  if (value[kValueKind] != char(kValueOverflow) || value.size() != kValueOverflowSize)
+    return kCorrupt;
   const uint8_t* v = reinterpret_cast<const uint8_t*>(value.data());
-  size_t total = Get32(v + 1);
-  uint32_t pgno = Get32(v + 5);
+  size_t total = Get32(v + kValueEncLength);
+  uint32_t pgno = Get32(v + kValueFirstPage);
   if (total > 2u * kMaxRecordLength) return kCorrupt;
   enc->clear();
   while (enc->size() < total) {
@@ -164,10 +161,12 @@ Status Store::LoadValue(const std::string& value, std::string* enc) {
 }
 
 Status Store::FreeValue(const std::string& value) {
-  if (value.empty() || value[0] != kValueOverflow || value.size() != 9) return kOk;
+  if (value.empty() || value[kValueKind] != char(kValueOverflow) ||
+      value.size() != kValueOverflowSize)
+    return kOk;
   const uint8_t* v = reinterpret_cast<const uint8_t*>(value.data());
-  size_t pages = (Get32(v + 1) + kOvflCapacity - 1) / kOvflCapacity;
-  uint32_t pgno = Get32(v + 5);
+  size_t pages = (Get32(v + kValueEncLength) + kOvflCapacity - 1) / kOvflCapacity;
+  uint32_t pgno = Get32(v + kValueFirstPage);
   for (size_t i = 0; i < pages; ++i) {
     Page* p;
     Status s = pager_->Get(pgno, &p);
@@ -205,8 +204,8 @@ Status Store::ReadRecord(uint64_t id, std::vector<uint8_t>* buf) {
     s = RecordTree().GetView({reinterpret_cast<const char*>(key), 8}, &value, &found);
     if (s != kOk) return s;
     if (!found || value.empty()) return kCorrupt;
-    if (value[0] == kValueInline) {
-      enc = value.substr(1);
+    if (value[kValueKind] == char(kValueInline)) {
+      enc = value.substr(kValueInlineAt);
     } else {
       if ((s = LoadValue(std::string(value), &overflow)) != kOk) return s;
       enc = overflow;
@@ -380,8 +379,7 @@ Status Store::ApplyOverlay() {
 }
 
 Status Store::Insert(const uint8_t* rec, size_t n, uint64_t* id) {
-  if (failed_) return failed_;
-  if (readOnly_) return kAccessDenied;
+  if (Status s = CanWrite()) return s;
   std::string enc;
   EncodeRecord(rec, n, &enc);
   uint64_t newId = nextId_;
@@ -402,10 +400,10 @@ Status Store::Insert(const uint8_t* rec, size_t n, uint64_t* id) {
 
 // Checks that a write may change record id: file writable and the record still there.
 Status Store::CanChange(uint64_t id) {
-  if (failed_) return failed_;
-  if (readOnly_) return kAccessDenied;
+  Status s = CanWrite();
+  if (s != kOk) return s;
   bool exists;
-  Status s = HasRecord(id, &exists);
+  s = HasRecord(id, &exists);
   if (s != kOk) return s;
   return exists ? kOk : kNoCurrentRecord;
 }

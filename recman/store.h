@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,18 +88,42 @@ class Store {
 
  private:
   Store() = default;
-  Status Load(uint64_t maxLogRecords);
+  // Reads the newest valid meta page of generation maxGeneration or lower and replays up to
+  // maxLogRecords log records.
+  Status Load(uint64_t maxLogRecords, uint64_t maxGeneration);
+  Status ChooseMeta(uint64_t maxGeneration, std::vector<uint8_t>* meta);
+  Status ReadFreeList(const uint8_t* meta, std::set<uint32_t>* free, std::vector<uint32_t>* chain);
   Status ReadMeta(int slot, bool* valid, bool* magic, uint64_t* gen, std::vector<uint8_t>* page);
+  // kCorrupt when the log holds writes acknowledged after a newer checkpoint than the chosen
+  // meta page's, whose own meta page is damaged.
+  Status CheckNoNewerLog(const uint8_t* chosen, const uint8_t* damaged);
   Status ReplayLog(uint64_t maxRecords);
-  // Looks for an intact log record of this generation numbered above seq, past byte `from`.
-  Status FindLaterLogRecord(uint64_t from, uint64_t seq, bool* found);
   Status ApplyLogRecord(const uint8_t* payload, size_t n);
   Status Commit(const std::string& payload);
   // A log record's payload: op, id, then the parts given (old key entries, encoding).
   static std::string LogPayload(uint8_t op, uint64_t id, const std::string& a,
                                 const std::string& b = {});
   Status AppendLog(const std::string& payload);
+  // After a write at byte `at` failed, overwrites the first n bytes there (as far as the file
+  // reaches) with zeros and syncs, so that nothing of it can be read back as a log record or
+  // meta page; returns failure. When that cannot be made durable, writes are refused until
+  // the file is reopened.
+  Status Wipe(uint64_t at, size_t n, Status failure);
+  // kOk when the file may be written now, else why not.
+  Status CanWrite() const;
+  // What a checkpoint records besides the trees: the free set (also as extents), the
+  // free-list pages holding the extents the meta page has no room for, and the log extent.
+  struct CheckpointPlan {
+    std::set<uint32_t> free;
+    std::vector<std::pair<uint32_t, uint32_t>> extents;  // first page, pages
+    uint32_t chainStart = 0, chainPages = 0;
+    uint32_t logStart = 0, logPages = 0;
+  };
+  // Applies the overlay and makes the trees durable under a new meta page. final drops the log.
   Status Checkpoint(bool final);
+  CheckpointPlan PlanCheckpoint(bool final);
+  Status WriteFreeListChain(const CheckpointPlan& plan);
+  Status WriteMeta(const CheckpointPlan& plan);
   void Rollback();
 
   Status ApplyInsert(uint64_t id, const std::string& enc, const uint8_t* rec, size_t n);
@@ -132,6 +157,7 @@ class Store {
   bool batch_ = false;
   bool changed_ = false;  // state differs from the last checkpoint
   Status failed_ = kOk;   // set when the in-memory state could not be rebuilt
+  bool refused_ = false;  // a failed write may still be on disk: no writes until reopened
 
   uint64_t gen_ = 0;  // generation of the newest durable checkpoint
   uint64_t count_ = 0;

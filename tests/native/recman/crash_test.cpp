@@ -3,8 +3,8 @@
 // its file writes, with the unsynced writes dropped or partly kept and the write in flight
 // torn. After recovery the file must hold exactly the state after the last acknowledged
 // write, or that plus the write in flight, in every key order; and it must accept writes.
-// A second pass fails single writes without a crash and checks that failed writes left
-// nothing behind; a third fills the disk.
+// A second pass fails single writes, or single syncs after they landed their data, without a
+// crash and checks that failed writes left nothing behind; a third fills the disk.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -129,15 +129,16 @@ void CreateSongFile(FaultFs* fs) {
   ASSERT_EQ(m.Create(kPath, song.definition.data(), int32_t(song.definition.size())), rm::kOk);
 }
 
-int64_t CountWrites() {
+// Writes (or, with syncs, sync calls) the script makes when nothing fails.
+int64_t CountWrites(bool syncs = false) {
   FaultFs fs;
   CreateSongFile(&fs);
-  int64_t before = fs.writes;
+  int64_t before = syncs ? fs.syncs : fs.writes;
   rm::RecordManager m(&fs);
   Script script{&m, true, {}, {}};
   script.Run();
   EXPECT_FALSE(script.stopped);
-  return fs.writes - before;
+  return (syncs ? fs.syncs : fs.writes) - before;
 }
 
 struct CutCase {
@@ -196,19 +197,29 @@ INSTANTIATE_TEST_SUITE_P(Cuts, RecmanCrashTest,
                                            CutCase{"AllUnsyncedKeptTorn", 1.0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RecmanFailedWrite, FailedWriteLeavesNothingAndLaterWritesWork) {
-  const int64_t total = CountWrites();
+// Runs the script once for each of its writes (or, with syncs, its syncs), failing that one;
+// the script goes on after the failure and closes cleanly. The file must hold only what was
+// acknowledged, live and after reopening in a fresh engine.
+void FailEachInTurn(bool syncs) {
+  const int64_t total = CountWrites(syncs);
   for (int64_t fail = 0; fail < total; ++fail) {
-    SCOPED_TRACE("failed write " + std::to_string(fail));
+    SCOPED_TRACE((syncs ? "failed sync " : "failed write ") + std::to_string(fail));
     FaultFs fs;
     CreateSongFile(&fs);
-    fs.failWrite = fs.writes + fail;
+    (syncs ? fs.failSync : fs.failWrite) = (syncs ? fs.syncs : fs.writes) + fail;
     rm::RecordManager m(&fs);
     Script script{&m, false, {}, {}};
     script.Run();
     ExpectState(&m, script.acked, "after the script");
+    rm::RecordManager reopened(&fs);
+    ExpectState(&reopened, script.acked, "in a fresh engine");
   }
 }
+
+TEST(RecmanFailedWrite, FailedWriteLeavesNothingAndLaterWritesWork) { FailEachInTurn(false); }
+
+// A sync that lands the writes and reports failure anyway.
+TEST(RecmanFailedWrite, FailedSyncLeavesNothingAndLaterWritesWork) { FailEachInTurn(true); }
 
 TEST(RecmanDiskFull, WritesFailWithDiskFullAndKeepAcknowledgedData) {
   FaultFs fs;

@@ -68,7 +68,7 @@ class FaultFile : public rm::File {
 
   rm::Status Sync() override {
     if (fs_->crashed) return rm::kIOError;
-    ++fs_->syncs;
+    int64_t index = fs_->syncs++;
     for (const auto& w : d_->unsynced) {  // replayed rather than copied: files grow large
       if (w.truncate)
         d_->durable.resize(w.offset);
@@ -76,7 +76,9 @@ class FaultFile : public rm::File {
         Apply(&d_->durable, w.offset, w.bytes.data(), w.bytes.size());
     }
     d_->unsynced.clear();
-    return rm::kOk;
+    bool fail =
+        fs_->failSync >= 0 && index >= fs_->failSync && index < fs_->failSync + fs_->failSyncs;
+    return fail ? rm::kIOError : rm::kOk;
   }
 
   rm::Status Size(uint64_t* size) override {
@@ -135,6 +137,12 @@ std::vector<uint8_t>& FaultFs::Bytes(const std::string& path) {
   auto& d = files_[path];
   if (!d) d = std::make_shared<Data>();
   return d->current;
+}
+
+const std::vector<uint8_t>& FaultFs::Durable(const std::string& path) {
+  auto& d = files_[path];
+  if (!d) d = std::make_shared<Data>();
+  return d->durable;
 }
 
 void FaultFs::SetBytes(const std::string& path, std::vector<uint8_t> bytes) {
