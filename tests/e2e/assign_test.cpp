@@ -62,14 +62,12 @@ TEST(Assign, RefusalsChangeNothingAndCodesFollowTheRegistrantsLatest) {
     if (r.writeSettings) {
       ASSERT_TRUE(e2e::WriteSettings(folder, "us United States", r.code, r.label));
     }
-    s.Command(kIdAssign, 0);
+    s.Command(kIdAssign);
     e2e::MessageBoxInfo box = s.NextBox();
     EXPECT_EQ(box.caption, r.caption);
     EXPECT_EQ(box.text, r.text);
     EXPECT_TRUE(box.hasIcon);
-    e2e::Answer(box, IDOK);
-    ASSERT_TRUE(e2e::WaitGone(box.hwnd, 5000));
-    e2e::Settle(300);
+    s.Answer(box, IDOK);
     EXPECT_EQ(Read(s), shown);
   }
 
@@ -83,14 +81,12 @@ TEST(Assign, RefusalsChangeNothingAndCodesFollowTheRegistrantsLatest) {
   EXPECT_EQ(s.Field(kIdProducer), "Typed Producer");
   s.Command(kIdAssign);
   EXPECT_EQ(Read(s), assigned) << "the same code again changes nothing";
-  EXPECT_TRUE(s.NoBoxWithin(300));
+  EXPECT_TRUE(s.NoBox());
 
-  s.Command(kIdNext, 0);
+  s.Command(kIdNext);
   e2e::MessageBoxInfo save = s.NextBox();
   ASSERT_EQ(save.caption, "Save Changes");
-  e2e::Answer(save, IDYES);
-  ASSERT_TRUE(e2e::WaitGone(save.hwnd, 5000));
-  e2e::Settle(300);
+  s.Answer(save, IDYES);
   ASSERT_EQ(s.Field(kIdArtist), "Beta");
 
   // Alpha's stored 00042 is now the latest; Beta has no previous code, so no notes line. The
@@ -100,7 +96,7 @@ TEST(Assign, RefusalsChangeNothingAndCodesFollowTheRegistrantsLatest) {
   EXPECT_EQ(Read(s), (AssignFields{"GB-ABC-" + yy + "-00043", "US-ABC-" + yy + "-00041", "",
                                    "Night Owl Records"}));
 
-  e2e::SendKeys(s.main, VK_ESCAPE);  // leaves without saving Beta
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));  // leaves without saving Beta
   ASSERT_EQ(s.app->WaitExit(), 0u);
   auto songs = e2e::ReadSongFile(folder);
   ASSERT_EQ(songs.size(), 3u);

@@ -12,6 +12,7 @@ struct FindArgs {
   const std::string* caption;
   DWORD pid;
   HWND found;
+  bool hiddenToo = false;  // message boxes: one not shown yet counts
 };
 
 BOOL CALLBACK FindTopLevel(HWND hwnd, LPARAM lp) {
@@ -29,7 +30,8 @@ BOOL CALLBACK FindMessageBoxWindow(HWND hwnd, LPARAM lp) {
   auto* args = reinterpret_cast<FindArgs*>(lp);
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != args->pid || !IsWindowVisible(hwnd) || ClassName(hwnd) != "#32770") return TRUE;
+  if (pid != args->pid || ClassName(hwnd) != "#32770") return TRUE;
+  if (!args->hiddenToo && !IsWindowVisible(hwnd)) return TRUE;
   // A message box's text is a static with id 0xFFFF; a dialog's group box may carry that id too.
   HWND text = GetDlgItem(hwnd, 0xFFFF);
   if (!text || ClassName(text) != "Static") return TRUE;
@@ -137,24 +139,56 @@ void App::Kill() {
   }
 }
 
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (done()) return true;
+    if (GetTickCount() - start >= timeoutMs) return false;
+    Sleep(10);
+  }
+}
+
 HWND WaitWindow(const std::string& caption, DWORD pid, DWORD timeoutMs) {
-  DWORD start = GetTickCount();
-  do {
-    FindArgs args{&caption, pid, nullptr};
-    EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&args));
-    if (args.found) return args.found;
-    Sleep(50);
-  } while (GetTickCount() - start < timeoutMs);
-  return nullptr;
+  FindArgs args{&caption, pid, nullptr};
+  WaitFor(
+      [&args] {
+        EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&args));
+        return args.found != nullptr;
+      },
+      timeoutMs);
+  return args.found;
 }
 
 bool WaitGone(HWND hwnd, DWORD timeoutMs) {
-  DWORD start = GetTickCount();
-  while (IsWindow(hwnd)) {
-    if (GetTickCount() - start >= timeoutMs) return false;
-    Sleep(50);
-  }
-  return true;
+  return WaitFor([hwnd] { return !IsWindow(hwnd); }, timeoutMs);
+}
+
+namespace {
+
+bool HasUpdateRegion(HWND hwnd) { return GetUpdateRect(hwnd, nullptr, FALSE) != FALSE; }
+
+BOOL CALLBACK FindUnpainted(HWND child, LPARAM lp) {
+  if (!HasUpdateRegion(child)) return TRUE;
+  *reinterpret_cast<bool*>(lp) = true;
+  return FALSE;
+}
+
+}  // namespace
+
+bool WaitRepainted(HWND window, DWORD timeoutMs) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  bool painted = false;
+  WaitFor(
+      [window, &painted] {
+        if (!IsWindow(window) || !IsWindowVisible(window)) return true;
+        bool unpainted = HasUpdateRegion(window);
+        if (!unpainted)
+          EnumChildWindows(window, FindUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+        painted = !unpainted;
+        return painted;
+      },
+      timeoutMs);
+  return painted && IsWindow(window) && IsWindowVisible(window);
 }
 
 std::string GetText(HWND hwnd) {
@@ -184,9 +218,20 @@ void PostCommand(HWND window, int id) { PostMessageA(window, WM_COMMAND, MAKEWPA
 
 void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
-void SendKeys(HWND target, WORD vk, std::vector<WORD> modifiers) {
-  SetForegroundWindow(target);
-  Settle(150);
+bool SendKeys(HWND target, WORD vk, std::vector<WORD> modifiers) {
+  const bool inFront = WaitFor(
+      [target] {
+        if (GetForegroundWindow() == target) return true;
+        SetForegroundWindow(target);
+        return false;
+      },
+      5000);
+  if (!inFront) {
+    HWND front = GetForegroundWindow();
+    fprintf(stderr, "keys not sent: the window in front is \"%s\" (%s), not \"%s\"\n",
+            GetText(front).c_str(), ClassName(front).c_str(), GetText(target).c_str());
+    return false;
+  }
   std::vector<INPUT> in;
   auto key = [&in](WORD k, bool up) {
     INPUT i{};
@@ -200,27 +245,36 @@ void SendKeys(HWND target, WORD vk, std::vector<WORD> modifiers) {
   key(vk, true);
   for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) key(*it, true);
   SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+  WaitRepainted(target);
+  return true;
 }
 
 MessageBoxInfo WaitMessageBox(DWORD pid, DWORD timeoutMs) {
   MessageBoxInfo info;
   std::string none;
-  DWORD start = GetTickCount();
-  do {
-    FindArgs args{&none, pid, nullptr};
-    EnumWindows(FindMessageBoxWindow, reinterpret_cast<LPARAM>(&args));
-    if (args.found) {
-      info.hwnd = args.found;
-      info.caption = GetText(args.found);
-      info.text = GetText(GetDlgItem(args.found, 0xFFFF));
-      // The icon static; a box without an icon keeps it, empty.
-      HWND icon = GetDlgItem(args.found, 1088);
-      info.hasIcon = icon != nullptr && SendMessageA(icon, STM_GETICON, 0, 0) != 0;
-      return info;
-    }
-    Sleep(50);
-  } while (GetTickCount() - start < timeoutMs);
+  FindArgs args{&none, pid, nullptr};
+  if (!WaitFor(
+          [&args] {
+            EnumWindows(FindMessageBoxWindow, reinterpret_cast<LPARAM>(&args));
+            return args.found != nullptr;
+          },
+          timeoutMs)) {
+    return info;
+  }
+  info.hwnd = args.found;
+  info.caption = GetText(args.found);
+  info.text = GetText(GetDlgItem(args.found, 0xFFFF));
+  // The icon static; a box without an icon keeps it, empty.
+  HWND icon = GetDlgItem(args.found, 1088);
+  info.hasIcon = icon != nullptr && SendMessageA(icon, STM_GETICON, 0, 0) != 0;
   return info;
+}
+
+bool HasMessageBox(DWORD pid) {
+  std::string none;
+  FindArgs args{&none, pid, nullptr, true};
+  EnumWindows(FindMessageBoxWindow, reinterpret_cast<LPARAM>(&args));
+  return args.found != nullptr;
 }
 
 void Answer(const MessageBoxInfo& box, int buttonId) {
@@ -267,7 +321,5 @@ bool Screenshot(HWND hwnd, const std::string& name) {
   DeleteObject(dib);
   return ok;
 }
-
-void Settle(DWORD ms) { Sleep(ms); }
 
 }  // namespace e2e

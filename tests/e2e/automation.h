@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,19 @@ class App {
   PROCESS_INFORMATION pi_{};
 };
 
+// Asks `done` again and again until it holds or `timeoutMs` has passed; true when it held.
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs);
+
 // Waits for a visible top-level window of process `pid` (0: any) with exactly this caption.
 HWND WaitWindow(const std::string& caption, DWORD pid = 0, DWORD timeoutMs = 15000);
 // Waits until `hwnd` is gone.
 bool WaitGone(HWND hwnd, DWORD timeoutMs = 15000);
+
+// Has `window` and its children repaint and waits until they have. A thread paints only when
+// no input and no posted message waits for it, so by then everything queued for it earlier -
+// commands, clicks, keys - has been handled, and a text just set is on the screen. Returns
+// false when the window went away or was hidden instead, or after `timeoutMs`.
+bool WaitRepainted(HWND window, DWORD timeoutMs = 15000);
 
 std::string GetText(HWND hwnd);
 void SetText(HWND hwnd, const std::string& text);
@@ -59,9 +69,11 @@ std::string ClassName(HWND hwnd);
 void PostCommand(HWND window, int id);
 // Posts a button click (BM_CLICK) without waiting for it.
 void Click(HWND button);
-// Presses and releases a key with the given modifiers held (VK_CONTROL, VK_SHIFT, VK_MENU),
-// sent as real keyboard input to the foreground window after bringing `target` forward.
-void SendKeys(HWND target, WORD vk, std::vector<WORD> modifiers = {});
+// Presses and releases a key with the given modifiers held (VK_CONTROL, VK_SHIFT, VK_MENU) as
+// real keyboard input, which goes to the foreground window: `target` is brought forward first.
+// Returns once the target's thread has handled the keys (or the target went away meanwhile).
+// False, with nothing pressed, when `target` did not become the foreground window.
+[[nodiscard]] bool SendKeys(HWND target, WORD vk, std::vector<WORD> modifiers = {});
 
 // A message box of process `pid`: its caption, text and buttons.
 struct MessageBoxInfo {
@@ -71,14 +83,13 @@ struct MessageBoxInfo {
   bool hasIcon = false;
 };
 MessageBoxInfo WaitMessageBox(DWORD pid, DWORD timeoutMs = 15000);
+// True when process `pid` has a message box, shown or about to be shown.
+bool HasMessageBox(DWORD pid);
 // Presses one of a message box's buttons by id (IDOK, IDYES, IDNO, ...).
 void Answer(const MessageBoxInfo& box, int buttonId);
 
 // Saves a picture of the window (frame and caption included) as
 // build/<preset>/screenshots/<name>.bmp; ./test turns them into PNGs.
 bool Screenshot(HWND hwnd, const std::string& name);
-
-// Sleeps while the program catches up.
-void Settle(DWORD ms = 300);
 
 }  // namespace e2e

@@ -54,8 +54,8 @@ TEST(Navigation, NextAndPrevWrapInEveryOrder) {
     s.Command(kCmdBackOne);
     EXPECT_EQ(s.Field(o.field), o.ascending[1]);
   }
-  EXPECT_TRUE(s.NoBoxWithin(300)) << "paging unchanged songs asks nothing";
-  e2e::SendKeys(s.main, VK_ESCAPE);
+  EXPECT_TRUE(s.NoBox()) << "paging unchanged songs asks nothing";
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   EXPECT_EQ(s.app->WaitExit(), 0u);
 }
 
@@ -71,7 +71,7 @@ TEST(Navigation, TwoSongsAlternateWithPrevAndNext) {
   EXPECT_EQ(s.Field(kIdArtist), "One");
   s.Command(kIdNext);
   EXPECT_EQ(s.Field(kIdArtist), "Two");
-  e2e::SendKeys(s.main, VK_ESCAPE);
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   EXPECT_EQ(s.app->WaitExit(), 0u);
 }
 
@@ -86,23 +86,23 @@ TEST(Navigation, EditsAreSavedOnYesAndDiscardedOnNo) {
 
   s.Command(kIdNext);
   s.Command(kIdNext);
-  EXPECT_TRUE(s.NoBoxWithin(300)) << "an unchanged song with old bytes asks nothing";
+  EXPECT_TRUE(s.NoBox()) << "an unchanged song with old bytes asks nothing";
   ASSERT_EQ(s.Field(kIdArtist), "Anna");
 
   e2e::SetText(e2e::Control(s.main, kIdProducer), "Kept Producer");
   e2e::SetText(e2e::Control(s.main, kIdCopyright), "(c) 2005 Anna");
-  s.Command(kIdNext, 0);
+  s.Command(kIdNext);
   AnswerSaveChanges(s, IDYES);
   EXPECT_EQ(s.Field(kIdArtist), "Bert");
 
   e2e::SetText(e2e::Control(s.main, kIdProducer), "Dropped Producer");
-  s.Command(kIdNext, 0);
+  s.Command(kIdNext);
   AnswerSaveChanges(s, IDNO);
   EXPECT_EQ(s.Field(kIdArtist), "Anna");
   EXPECT_EQ(s.Field(kIdCopyright), "\xA9 2005 Anna");
-  EXPECT_TRUE(s.NoBoxWithin(300));
+  EXPECT_TRUE(s.NoBox());
 
-  e2e::SendKeys(s.main, VK_ESCAPE);
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   ASSERT_EQ(s.app->WaitExit(), 0u);
   auto songs = e2e::ReadSongFile(s.folder.Path());
   ASSERT_EQ(songs.size(), 2u);
@@ -116,7 +116,7 @@ TEST(Navigation, EscLeavesWithoutAskingButExitAndCloseBoxAsk) {
     VorlanSession s;
     ASSERT_TRUE(s.Start());
     e2e::SetText(e2e::Control(s.main, kIdArtist), "Edited");
-    e2e::SendKeys(s.main, VK_ESCAPE);
+    ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
     EXPECT_EQ(s.app->WaitExit(5000), 0u) << "Esc leaves at once";
     EXPECT_EQ(e2e::Trimmed(e2e::ReadSongFile(s.folder.Path()).at(0), app::field::artist),
               "[New Empty Record]");
@@ -125,7 +125,7 @@ TEST(Navigation, EscLeavesWithoutAskingButExitAndCloseBoxAsk) {
     VorlanSession s;
     ASSERT_TRUE(s.Start());
     e2e::SetText(e2e::Control(s.main, kIdArtist), "By Exit");
-    s.Command(kCmdExit, 0);
+    s.Command(kCmdExit);
     AnswerSaveChanges(s, IDYES);
     EXPECT_EQ(s.app->WaitExit(), 0u);
     EXPECT_EQ(e2e::Trimmed(e2e::ReadSongFile(s.folder.Path()).at(0), app::field::artist),
@@ -149,7 +149,7 @@ TEST(Records, NewRecordReusesEmptyOneAndDeletingTheLastLeavesTemplate) {
       s.folder.Path(), {e2e::Song("Anna", "Alpha"), e2e::Song("Bert", "[New Empty Record]")}));
   ASSERT_TRUE(s.Start());
 
-  s.Command(kCmdNewRecord, 0);
+  s.Command(kCmdNewRecord);
   e2e::MessageBoxInfo ask = s.NextBox();
   EXPECT_EQ(ask.caption, "Confirm CREATE NEW");
   EXPECT_EQ(ask.text, "Create a new record?");
@@ -158,7 +158,7 @@ TEST(Records, NewRecordReusesEmptyOneAndDeletingTheLastLeavesTemplate) {
 
   // Delete both songs: the second delete turns the last one into the empty template.
   for (int i = 0; i < 2; ++i) {
-    s.Command(kCmdDelRecord, 0);
+    s.Command(kCmdDelRecord);
     e2e::MessageBoxInfo del = s.NextBox();
     EXPECT_EQ(del.caption, "Confirm DELETE");
     EXPECT_EQ(del.text,
@@ -168,7 +168,7 @@ TEST(Records, NewRecordReusesEmptyOneAndDeletingTheLastLeavesTemplate) {
   }
   EXPECT_EQ(s.Field(kIdArtist), "[New Empty Record]");
 
-  s.Command(kCmdAboutDatabase, 0);
+  s.Command(kCmdAboutDatabase);
   e2e::MessageBoxInfo info = s.NextBox();
   EXPECT_EQ(info.caption, "DB File Info");
   EXPECT_NE(info.text.find("\rRecord Count = 1\r"), std::string::npos) << info.text;
@@ -177,7 +177,7 @@ TEST(Records, NewRecordReusesEmptyOneAndDeletingTheLastLeavesTemplate) {
   EXPECT_FALSE(info.hasIcon);
   s.Answer(info, IDOK);
 
-  e2e::SendKeys(s.main, VK_ESCAPE);
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   ASSERT_EQ(s.app->WaitExit(), 0u);
   auto songs = e2e::ReadSongFile(s.folder.Path());
   ASSERT_EQ(songs.size(), 1u);

@@ -19,7 +19,7 @@ std::vector<app::SongRecord> Catalogue() {
 }
 
 HWND OpenSearch(VorlanSession& s, int command) {
-  s.Command(command, 0);
+  s.Command(command);
   return e2e::WaitWindow("Record Search", s.app->Pid(), 5000);
 }
 
@@ -27,11 +27,11 @@ bool Checked(HWND window, int id) {
   return SendMessageA(e2e::Control(window, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-// Types the text, picks the kind of match and presses Find.
+// Types the text, picks the kind of match and presses Find (the clicks are handled in the
+// order they were posted).
 void Find(HWND dialog, const std::string& text, bool exact) {
   e2e::SetText(e2e::Control(dialog, kIdSearchText), text);
   if (exact) e2e::Click(e2e::Control(dialog, kIdExact));
-  e2e::Settle(100);
   e2e::Click(e2e::Control(dialog, IDOK));
 }
 
@@ -69,13 +69,10 @@ TEST(Search, ClosestAndExactOnEveryKey) {
     EXPECT_FALSE(IsWindowEnabled(s.main)) << "modal";
     if (!pictured) {
       e2e::SetText(e2e::Control(dialog, kIdSearchText), f.text);
-      e2e::Settle(200);
-      pictured = e2e::Screenshot(dialog, "search_dialog");
+      pictured = e2e::WaitRepainted(dialog) && e2e::Screenshot(dialog, "search_dialog");
     }
     Find(dialog, f.text, f.exact);
-    ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
-    s.Sync();
-    e2e::Settle(200);
+    ASSERT_TRUE(s.Closed(dialog));
     EXPECT_EQ(s.Field(kIdArtist), f.artist);
     EXPECT_TRUE(Checked(s.main, f.order)) << "the kind is now the browse order";
   }
@@ -87,7 +84,7 @@ TEST(Search, ClosestAndExactOnEveryKey) {
   s.Command(kIdNext);
   EXPECT_EQ(s.Field(kIdArtist), "Evans");
 
-  e2e::SendKeys(s.main, VK_ESCAPE);
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   EXPECT_EQ(s.app->WaitExit(), 0u);
 }
 
@@ -101,13 +98,11 @@ TEST(Search, NotFoundEmptyFindAndPendingEdits) {
   // An empty Find leaves at once: no save question, the form as it was, only the order new.
   HWND dialog = OpenSearch(s, kCmdFindSong);
   ASSERT_NE(dialog, nullptr);
-  e2e::SendKeys(dialog, VK_ESCAPE);
-  e2e::Settle(300);
+  ASSERT_TRUE(e2e::SendKeys(dialog, VK_ESCAPE));
   EXPECT_TRUE(IsWindow(dialog)) << "Esc does not close the search";
   e2e::Click(e2e::Control(dialog, IDOK));
-  ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
-  s.Sync();
-  EXPECT_TRUE(s.NoBoxWithin(300));
+  ASSERT_TRUE(s.Closed(dialog));
+  EXPECT_TRUE(s.NoBox());
   EXPECT_EQ(s.Field(kIdArtist), "Adams");
   EXPECT_EQ(s.Field(kIdProducer), "Pending Edit");
   EXPECT_TRUE(Checked(s.main, kIdOrderSong));
@@ -120,29 +115,23 @@ TEST(Search, NotFoundEmptyFindAndPendingEdits) {
   Find(dialog, " Meadow", true);
   e2e::MessageBoxInfo save = s.NextBox();
   EXPECT_EQ(save.caption, "Save Changes");
-  e2e::Answer(save, IDNO);
-  ASSERT_TRUE(e2e::WaitGone(save.hwnd, 5000));
-  e2e::Settle(300);
+  s.Answer(save, IDNO);
   e2e::MessageBoxInfo none = s.NextBox();
   EXPECT_EQ(none.caption, "No Matchs");
   EXPECT_EQ(none.text, "Match Not Found!");
   EXPECT_FALSE(none.hasIcon);
-  e2e::Answer(none, IDOK);
-  ASSERT_TRUE(e2e::WaitGone(none.hwnd, 5000));
-  e2e::Settle(300);
+  s.Answer(none, IDOK);
   EXPECT_TRUE(IsWindow(dialog)) << "the search stays open for another try";
   EXPECT_EQ(e2e::ControlText(dialog, kIdSearchText), "");
   EXPECT_EQ(s.Field(kIdAlbum), "Harbor") << "the first album";
   EXPECT_EQ(s.Field(kIdProducer), "");
 
   Find(dialog, "Meadow", false);  // still exact from the last try
-  ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
-  s.Sync();
-  e2e::Settle(200);
+  ASSERT_TRUE(s.Closed(dialog));
   EXPECT_EQ(s.Field(kIdArtist), "Evans");
-  EXPECT_TRUE(s.NoBoxWithin(300));
+  EXPECT_TRUE(s.NoBox());
 
-  e2e::SendKeys(s.main, VK_ESCAPE);
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   EXPECT_EQ(s.app->WaitExit(), 0u);
   EXPECT_EQ(app::ReadText(e2e::ReadSongFile(s.folder.Path()).at(0), app::field::producer), "");
 }

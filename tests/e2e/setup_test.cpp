@@ -16,7 +16,7 @@ namespace {
 using e2e::VorlanSession;
 
 HWND OpenSetup(VorlanSession& s) {
-  s.Command(kCmdSetup, 0);
+  s.Command(kCmdSetup);
   return e2e::WaitWindow("Vorlan Setup", s.app->Pid(), 5000);
 }
 
@@ -83,12 +83,10 @@ TEST(Setup, FirstRunSampleFollowsTheIdAndOnlySaveWrites) {
     EXPECT_EQ(e2e::ControlText(dialog, kIdSample), Sample(t.sample));
   }
   e2e::SetText(e2e::Control(dialog, kIdName), "Night Owl Records");
-  e2e::Settle(200);
-  EXPECT_TRUE(e2e::Screenshot(dialog, "setup_dialog"));
+  EXPECT_TRUE(e2e::WaitRepainted(dialog) && e2e::Screenshot(dialog, "setup_dialog"));
 
-  e2e::SendKeys(dialog, VK_ESCAPE);  // Cancel
-  ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
-  s.Sync();
+  ASSERT_TRUE(e2e::SendKeys(dialog, VK_ESCAPE));  // Cancel
+  ASSERT_TRUE(s.Closed(dialog));
   EXPECT_EQ(GetFileAttributesA(ini.c_str()), INVALID_FILE_ATTRIBUTES) << "Cancel writes nothing";
 
   dialog = OpenSetup(s);
@@ -96,9 +94,8 @@ TEST(Setup, FirstRunSampleFollowsTheIdAndOnlySaveWrites) {
   EXPECT_EQ(e2e::ControlText(dialog, kIdCode), "") << "nothing was kept from the cancelled edit";
   for (char c : {'x', 'y', 'z'}) Type(e2e::Control(dialog, kIdCode), c);
   e2e::SetText(e2e::Control(dialog, kIdName), "Night Owl Records");
-  e2e::SendKeys(dialog, VK_RETURN);  // Save is the default button
-  ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
-  s.Sync();
+  ASSERT_TRUE(e2e::SendKeys(dialog, VK_RETURN));  // Save is the default button
+  ASSERT_TRUE(s.Closed(dialog));
   EXPECT_EQ(e2e::IniValue(s.folder.Path(), "Country"), "us   United States");
   EXPECT_EQ(e2e::IniValue(s.folder.Path(), "ISRC_Code"), "XYZ");
   EXPECT_EQ(e2e::IniValue(s.folder.Path(), "RecordLabel"), "Night Owl Records");
@@ -109,10 +106,9 @@ TEST(Setup, FirstRunSampleFollowsTheIdAndOnlySaveWrites) {
   EXPECT_EQ(e2e::ControlText(dialog, kIdName), "Night Owl Records");
   EXPECT_EQ(e2e::ControlText(dialog, kIdSample), Sample("US-XYZ"));
   e2e::PostCommand(dialog, IDCANCEL);
-  ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
-  s.Sync();
+  ASSERT_TRUE(s.Closed(dialog));
 
-  e2e::SendKeys(s.main, VK_ESCAPE);
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   EXPECT_EQ(s.app->WaitExit(), 0u);
 }
 
@@ -142,21 +138,18 @@ TEST(Setup, CountryListSelectionSampleAndAFailedWrite) {
 
   const std::string before = FileBytes(s.folder.File("VORLAN.INI"));
   e2e::PostCommand(dialog, IDCANCEL);
-  ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
-  s.Sync();
+  ASSERT_TRUE(s.Closed(dialog));
   EXPECT_EQ(FileBytes(s.folder.File("VORLAN.INI")), before) << "Cancel after editing";
 
   dialog = OpenSetup(s);
   ASSERT_NE(dialog, nullptr);
   SelectEntry(dialog, 1);
   e2e::PostCommand(dialog, IDOK);
-  ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
-  s.Sync();
+  ASSERT_TRUE(s.Closed(dialog));
   EXPECT_EQ(e2e::IniValue(folder, "Country"), "de  Germany");
   EXPECT_EQ(e2e::IniValue(folder, "ISRC_Code"), "ABC");
   EXPECT_EQ(e2e::IniValue(folder, "RecordLabel"), "Old Label");
-  e2e::MessageBoxInfo unexpected = s.NextBox(300);
-  EXPECT_EQ(unexpected.hwnd, nullptr) << unexpected.caption << ": " << unexpected.text;
+  EXPECT_TRUE(s.NoBox()) << s.NextBox(0).caption << ": " << s.NextBox(0).text;
 
   // A folder in the settings file's place: nothing can be written, and the user is told.
   ASSERT_TRUE(DeleteFileA(s.folder.File("VORLAN.INI").c_str()));
@@ -164,17 +157,14 @@ TEST(Setup, CountryListSelectionSampleAndAFailedWrite) {
   dialog = OpenSetup(s);
   ASSERT_NE(dialog, nullptr);
   e2e::PostCommand(dialog, IDOK);
-  ASSERT_TRUE(e2e::WaitGone(dialog, 5000));
-  s.Sync();
+  ASSERT_TRUE(s.Closed(dialog));
   e2e::MessageBoxInfo box = s.NextBox();
   EXPECT_EQ(box.caption, "Setup Not Saved");
   EXPECT_EQ(box.text, "The settings could not be written to VORLAN.INI, they were not saved!");
   EXPECT_TRUE(box.hasIcon);
-  e2e::Answer(box, IDOK);
-  ASSERT_TRUE(e2e::WaitGone(box.hwnd, 5000));
-  e2e::Settle(300);
+  s.Answer(box, IDOK);
 
-  e2e::SendKeys(s.main, VK_ESCAPE);
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   EXPECT_EQ(s.app->WaitExit(), 0u);
 }
 

@@ -3,7 +3,12 @@
 // information of Help > About Database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
 
 #include "app/main_window_ids.h"
 #include "tests/e2e/song_files.h"
@@ -33,14 +38,14 @@ BOOL CALLBACK FindPictureWindow(HWND hwnd, LPARAM lp) {
 }
 
 HWND WaitPictureWindow(DWORD pid, DWORD timeoutMs = 30000) {
-  DWORD start = GetTickCount();
-  do {
-    PictureSearch search{pid, nullptr};
-    EnumWindows(FindPictureWindow, reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
-    Sleep(20);
-  } while (GetTickCount() - start < timeoutMs);
-  return nullptr;
+  PictureSearch search{pid, nullptr};
+  e2e::WaitFor(
+      [&search] {
+        EnumWindows(FindPictureWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+      },
+      timeoutMs);
+  return search.found;
 }
 
 // The child controls of the picture window with the given id and class.
@@ -52,44 +57,113 @@ int CountChildren(HWND window, int id, const char* className) {
   return n;
 }
 
-// Alt+F4, Esc, Enter and a minimise request: none of them may close or hide the window.
-void TryToDismiss(HWND window) {
-  e2e::SendKeys(window, VK_F4, {VK_MENU});
-  e2e::SendKeys(window, VK_ESCAPE);
-  e2e::SendKeys(window, VK_RETURN);
-  PostMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  e2e::Settle(200);
+// What the picture window shows, read in one go.
+struct PictureLook {
+  std::string version;
+  int pictures = 0;
+  int okButtons = 0;
+  bool topmost = false;
+  bool captioned = false;  // a caption bar or a dialog frame
+  int width = 0;
+  int height = 0;
+};
+
+PictureLook Look(HWND window) {
+  PictureLook look;
+  look.version = e2e::ControlText(window, kIdVersion);
+  look.pictures = CountChildren(window, kIdPicture, "Static");
+  look.okButtons = CountChildren(window, kIdOk, "Button");
+  look.topmost = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  look.captioned = (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) != 0;
+  RECT r{};
+  GetWindowRect(window, &r);
+  look.width = r.right - r.left;
+  look.height = r.bottom - r.top;
+  return look;
 }
 
-TEST(Splash, ShowsVersionOnTopRefusesToCloseThenClosesByItself) {
+bool StillUp(HWND window) {
+  return IsWindow(window) && IsWindowVisible(window) && !IsIconic(window);
+}
+
+// Alt+F4, Esc, Enter and a minimise request: none of them may close, hide or minimise the
+// picture window. Each returns false when it could not be tried (the keys did not reach it).
+struct Dismissal {
+  const char* what;
+  std::function<bool(HWND)> attempt;
+};
+const Dismissal kDismissals[] = {
+    {"Alt+F4", [](HWND w) { return e2e::SendKeys(w, VK_F4, {VK_MENU}); }},
+    {"Esc", [](HWND w) { return e2e::SendKeys(w, VK_ESCAPE); }},
+    {"Enter", [](HWND w) { return e2e::SendKeys(w, VK_RETURN); }},
+    {"a minimise request",
+     [](HWND w) {
+       PostMessageA(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+       e2e::WaitRepainted(w);
+       return true;
+     }},
+};
+
+// The splash closes by its timer 3.5 seconds after it opens, and a loaded machine may take
+// that long over the checks. A check that finds the splash gone cannot tell the timer from a
+// fault, so the program is started again for the checks still open; a real fault shows on
+// every start and fails the case after the last one.
+constexpr int kSplashStarts = 5;
+
+struct SplashStart {
   e2e::TempFolder folder;
-  e2e::App app("VORLAN.EXE", folder.Path());
-  ASSERT_TRUE(app.Running());
-  HWND splash = WaitPictureWindow(app.Pid());
-  ASSERT_NE(splash, nullptr);
+  e2e::App app{"VORLAN.EXE", folder.Path()};
+};
 
-  // Dismissal is tried first, well inside the splash's 3.5 seconds.
-  TryToDismiss(splash);
-  EXPECT_TRUE(IsWindow(splash) && IsWindowVisible(splash)) << "Alt+F4, Esc or Enter closed it";
-  EXPECT_FALSE(IsIconic(splash));
+TEST(Splash, ShowsVersionOnTopRefusesToCloseThenClosesByItself) {
+  std::optional<PictureLook> look;  // read from a splash that was still up afterwards
+  bool pictured = false;
+  bool refused[std::size(kDismissals)] = {};
+  auto allDone = [&] {
+    return look && pictured && std::all_of(std::begin(refused), std::end(refused), std::identity());
+  };
+  std::unique_ptr<SplashStart> start;
+  HWND splash = nullptr;
+  for (int n = 0; n < kSplashStarts && !allDone(); ++n) {
+    start = std::make_unique<SplashStart>();
+    ASSERT_TRUE(start->app.Running());
+    splash = WaitPictureWindow(start->app.Pid());
+    ASSERT_NE(splash, nullptr);
 
-  EXPECT_EQ(e2e::ControlText(splash, kIdVersion), "vers 1.00.00");
-  EXPECT_EQ(CountChildren(splash, kIdPicture, "Static"), 1);
-  EXPECT_EQ(CountChildren(splash, kIdOk, "Button"), 0) << "the splash has no Ok button";
-  EXPECT_TRUE(GetWindowLongA(splash, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  EXPECT_FALSE(GetWindowLongA(splash, GWL_STYLE) & WS_CAPTION);
-  RECT r;
-  GetWindowRect(splash, &r);
-  EXPECT_EQ(r.right - r.left, 400);
-  EXPECT_EQ(r.bottom - r.top, 300);
-  EXPECT_TRUE(e2e::Screenshot(splash, "splash"));
+    if (!look) {
+      PictureLook seen = Look(splash);
+      if (StillUp(splash)) look = seen;
+    }
+    if (!pictured) {
+      pictured = e2e::WaitRepainted(splash) && e2e::Screenshot(splash, "splash") && StillUp(splash);
+    }
+    for (size_t i = 0; i < std::size(kDismissals) && StillUp(splash); ++i) {
+      if (refused[i]) continue;
+      const bool tried = kDismissals[i].attempt(splash);
+      ASSERT_TRUE(tried || !IsWindow(splash))
+          << kDismissals[i].what << " could not be tried on the splash";
+      ASSERT_FALSE(IsWindow(splash) && IsIconic(splash)) << kDismissals[i].what << " minimised it";
+      refused[i] = tried && StillUp(splash);
+    }
+  }
+  ASSERT_TRUE(look) << "the splash never stayed up long enough to be read";
+  EXPECT_EQ(look->version, "vers 1.00.00");
+  EXPECT_EQ(look->pictures, 1);
+  EXPECT_EQ(look->okButtons, 0) << "the splash has no Ok button";
+  EXPECT_TRUE(look->topmost);
+  EXPECT_FALSE(look->captioned);
+  EXPECT_EQ(look->width, 400);
+  EXPECT_EQ(look->height, 300);
+  EXPECT_TRUE(pictured);
+  for (size_t i = 0; i < std::size(kDismissals); ++i) {
+    EXPECT_TRUE(refused[i]) << kDismissals[i].what << " closed the splash on every start";
+  }
 
   EXPECT_TRUE(e2e::WaitGone(splash, 15000)) << "the splash did not close by itself";
-  HWND main = e2e::WaitWindow("Vorlan", app.Pid(), 30000);
+  HWND main = e2e::WaitWindow("Vorlan", start->app.Pid(), 30000);
   ASSERT_NE(main, nullptr) << "start-up did not go on after the splash";
-  e2e::Settle(300);
-  e2e::SendKeys(main, VK_ESCAPE);
-  EXPECT_EQ(app.WaitExit(), 0u);
+  ASSERT_TRUE(e2e::SendKeys(main, VK_ESCAPE));
+  EXPECT_EQ(start->app.WaitExit(), 0u);
 }
 
 TEST(AboutBox, DisablesMainWindowAndClosesOnlyThroughOk) {
@@ -103,10 +177,12 @@ TEST(AboutBox, DisablesMainWindowAndClosesOnlyThroughOk) {
   EXPECT_EQ(e2e::ControlText(about, kIdVersion), "vers 1.00.00");
   EXPECT_FALSE(GetWindowLongA(about, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
-  TryToDismiss(about);
+  for (const Dismissal& d : kDismissals) {
+    ASSERT_TRUE(d.attempt(about)) << d.what << " could not be tried on the About box";
+    ASSERT_TRUE(StillUp(about)) << d.what << " closed, hid or minimised the About box";
+  }
   // The About box has no timer: it is still up after the splash's time too.
-  e2e::Settle(4000);
-  EXPECT_TRUE(IsWindow(about) && IsWindowVisible(about));
+  EXPECT_FALSE(e2e::WaitGone(about, 4000)) << "the About box closed by itself";
   EXPECT_TRUE(e2e::Screenshot(about, "about"));
 
   HWND ok = nullptr;
@@ -116,11 +192,10 @@ TEST(AboutBox, DisablesMainWindowAndClosesOnlyThroughOk) {
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(e2e::GetText(ok), "Ok");
   e2e::Click(ok);
-  EXPECT_TRUE(e2e::WaitGone(about, 5000));
-  e2e::Settle(200);
+  ASSERT_TRUE(s.Closed(about));
   EXPECT_TRUE(IsWindowEnabled(s.main));
 
-  e2e::SendKeys(s.main, VK_ESCAPE);
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   EXPECT_EQ(s.app->WaitExit(), 0u);
 }
 
@@ -142,7 +217,7 @@ TEST(DatabaseInfo, ShowsCountVersionAndTimeOfTheOpenSongFile) {
                                  {e2e::Song("Zappa", "Peaches"), e2e::Song("abba", "Waterloo"),
                                   e2e::Song("Beatles", "Help!")}));
   ASSERT_TRUE(s.Start());
-  s.Command(kCmdAboutDatabase, 0);
+  s.Command(kCmdAboutDatabase);
   e2e::MessageBoxInfo box = s.NextBox();
   ASSERT_NE(box.hwnd, nullptr);
   EXPECT_EQ(box.caption, "DB File Info");
@@ -187,9 +262,8 @@ TEST(DatabaseInfo, ShowsCountVersionAndTimeOfTheOpenSongFile) {
   ASSERT_EQ(lines[3].rfind(timeHead, 0), 0u) << lines[3];
   EXPECT_TRUE(IsFileTimeText(lines[3].substr(timeHead.size()))) << lines[3];
 
-  e2e::Answer(box, IDOK);
-  e2e::Settle(300);
-  e2e::SendKeys(s.main, VK_ESCAPE);
+  s.Answer(box, IDOK);
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   EXPECT_EQ(s.app->WaitExit(), 0u);
 }
 

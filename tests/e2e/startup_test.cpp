@@ -23,7 +23,7 @@ TEST(Startup, EmptyFolderGetsSongFileWithOneEmptyRecord) {
   EXPECT_TRUE(FileExists(s.folder.File("NODE.LCK")));
   e2e::Screenshot(s.main, "main_window_empty_file");
 
-  e2e::SendKeys(s.main, VK_ESCAPE);
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   EXPECT_EQ(s.app->WaitExit(), 0u);
   EXPECT_FALSE(FileExists(s.folder.File("NODE.LCK"))) << "the lock file is deleted on exit";
   auto songs = e2e::ReadSongFile(s.folder.Path());
@@ -47,7 +47,7 @@ TEST(Startup, ShowsFirstSongInArtistOrderDespiteStaleLockFile) {
   EXPECT_EQ(s.Field(kIdTitle), "Waterloo");
   EXPECT_EQ(s.Field(kIdAlbum), "Arrival");
   e2e::Screenshot(s.main, "main_window");
-  e2e::SendKeys(s.main, VK_ESCAPE);
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   EXPECT_EQ(s.app->WaitExit(), 0u);
 }
 
@@ -70,7 +70,7 @@ TEST(Startup, SecondCopyIsRefusedAndFirstKeepsItsLock) {
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   EXPECT_TRUE(first.app->Running());
 
-  e2e::SendKeys(first.main, VK_ESCAPE);
+  ASSERT_TRUE(e2e::SendKeys(first.main, VK_ESCAPE));
   EXPECT_EQ(first.app->WaitExit(), 0u);
 }
 

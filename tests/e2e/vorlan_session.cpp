@@ -12,17 +12,12 @@ bool VorlanSession::Start() {
     return false;
   }
   main = WaitWindow("Vorlan", app->Pid(), 30000);
-  Settle(300);
-  return main != nullptr;
+  // The form shows the first song once start-up has run its course.
+  return main != nullptr && Sync();
 }
 
-void VorlanSession::Command(int id, DWORD settleMs) {
+void VorlanSession::Command(int id) const {
   PostCommand(main, id);
-  Settle(settleMs);
-  // A sent message is handled before posted ones, so the first round trip can come back
-  // before the command has run; the second comes back only after it (or once a message box
-  // it raised is waiting for an answer).
-  Sync();
   Sync();
 }
 
@@ -30,18 +25,16 @@ MessageBoxInfo VorlanSession::NextBox(DWORD timeoutMs) const {
   return WaitMessageBox(app->Pid(), timeoutMs);
 }
 
-bool VorlanSession::NoBoxWithin(DWORD ms) const { return NextBox(ms).hwnd == nullptr; }
+bool VorlanSession::NoBox() const { return Sync() && !HasMessageBox(app->Pid()); }
 
 void VorlanSession::Answer(const MessageBoxInfo& box, int buttonId) const {
   e2e::Answer(box, buttonId);
   WaitGone(box.hwnd, 5000);
   Sync();
-  Sync();
 }
 
-void VorlanSession::Sync() const {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
-}
+bool VorlanSession::Closed(HWND window) const { return WaitGone(window, 5000) && Sync(); }
+
+bool VorlanSession::Sync() const { return WaitRepainted(main); }
 
 }  // namespace e2e

@@ -16,17 +16,21 @@ struct VorlanSession {
   // Starts VORLAN.EXE in `folder` and waits for its main window (after the splash).
   bool Start();
   std::string Field(int id) const { return ControlText(main, id); }
-  // Posts a command and returns once the program has carried it out (or shows a box).
-  void Command(int id, DWORD settleMs = 100);
+  // Posts a command and returns once the program has carried it out, or once the box or
+  // window it opened waits for the user.
+  void Command(int id) const;
   // The message box the program shows next, or an empty info after `timeoutMs`.
   MessageBoxInfo NextBox(DWORD timeoutMs = 5000) const;
-  // True when no message box appears within `ms`.
-  bool NoBoxWithin(DWORD ms) const;
-  // Returns once the program's window thread has come back to its message loop, so whatever
-  // a closed dialog did on its way out (writing the settings, say) is finished.
-  void Sync() const;
+  // True when the program has handled all it was asked and shows no message box.
+  bool NoBox() const;
+  // Returns once the program has handled everything queued for it so far (the main window
+  // repaints only then), so whatever a closed dialog did on its way out - writing the
+  // settings, say - is finished. False when it did not get there in time.
+  bool Sync() const;
   // Answers a message box of the program and returns once the program has gone on from it.
   void Answer(const MessageBoxInfo& box, int buttonId) const;
+  // Waits until a window of the program has closed and the program has gone on from it.
+  [[nodiscard]] bool Closed(HWND window) const;
 };
 
 }  // namespace e2e

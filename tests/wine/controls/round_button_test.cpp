@@ -40,7 +40,7 @@ class RoundButtonTest : public ::testing::Test {
   HWND Make(int id, const char* caption, int x, int y, DWORD style = WS_VISIBLE | WS_TABSTOP) {
     HWND b = CreateRoundButton(parent->hwnd(), id, caption, x, y, kW, kH, style, 0, false);
     EXPECT_NE(b, nullptr);
-    Pump(20);
+    Pump();
     return b;
   }
 
@@ -283,7 +283,7 @@ TEST_F(RoundButtonTest, HoverShowsHotImageUntilThePointerLeavesAndPressSinksTheI
 
   // Leaving the parent window entirely: only the hover timer can see it.
   MoveAway();
-  Pump(60);
+  PumpUntil([b] { return Capture(b).Count(kGreen) == 0; });
   p = Capture(b);
   EXPECT_GT(p.Count(kRed), 200) << "back to normal after the pointer left";
   EXPECT_EQ(p.Count(kGreen), 0);

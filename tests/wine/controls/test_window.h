@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 
 class TestParent {
@@ -24,9 +25,14 @@ class TestParent {
   std::map<int, int> clicks_;
 };
 
-// Dispatches waiting messages for about `ms` milliseconds (Tab, Enter and Esc go through
-// IsDialogMessage of the foreground window, as in the program's dialogs).
-void Pump(int ms = 60);
+// Dispatches every waiting message, paints included, until none is left (Tab, Enter and Esc
+// go through IsDialogMessage of the foreground window, as in the program's dialogs).
+void Pump();
+// Dispatches messages until `done` holds; false when it still does not after `timeoutMs`.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+
+// The input functions below return once this thread has taken the input from its queue and
+// handled it; input that never arrives is reported as a test failure.
 
 // Pointer to a client point of `hwnd`. The position the program sees can lag behind the
 // pointer under Wine, so the move is made, the program catches up, and it is made again.
