@@ -1,8 +1,10 @@
 // Program entry of VORLAN.EXE: the single-instance lock, the splash, the song file, the common
 // controls and the main window, then everything released in reverse. The command line is
 // ignored and the exit code is always 0.
-#include <commctrl.h>
+// <windows.h> comes first, in a block of its own: <commctrl.h> needs its types.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include "app/app_state.h"
 #include "app/lock_file.h"

@@ -9,8 +9,10 @@
 #ifndef RECMAN_RECMAN_API_H
 #define RECMAN_RECMAN_API_H
 
-#include <oleauto.h>
+// <windows.h> comes first, in a block of its own: <oleauto.h> needs its types.
 #include <windows.h>
+
+#include <oleauto.h>
 
 #include <cstdint>
 

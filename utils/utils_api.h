@@ -8,8 +8,10 @@
 // empty date means today and an empty time means now. Day 1 is 01-01-2000.
 #pragma once
 
-#include <oleauto.h>
+// <windows.h> comes first, in a block of its own: <oleauto.h> needs its types.
 #include <windows.h>
+
+#include <oleauto.h>
 
 #ifdef VORLAN_BUILDING_UTILS
 #define UTILS_API

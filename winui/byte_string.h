@@ -6,8 +6,10 @@
 // it; a text returned is a new byte string the caller frees.
 #pragma once
 
-#include <oleauto.h>
+// <windows.h> comes first, in a block of its own: <oleauto.h> needs its types.
 #include <windows.h>
+
+#include <oleauto.h>
 
 #include <string>
 #include <string_view>
