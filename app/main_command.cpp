@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/csv_export.h"
 #include "app/database_info.h"
 #include "app/form_transfer.h"
 #include "app/isrc_assign.h"
@@ -106,11 +107,11 @@ void OnCommand(HWND window, int id) {
     case kCmdFindIsrc: FindByKey(window, 4); break;
     case kCmdAboutProgram: ShowSplash(window, true); break;
     case kCmdAboutDatabase: ShowDatabaseInfo(window, songHandle, SongFilePath()); break;
+    case kCmdExport: ExportCsv(window); break;
     case IDCANCEL:  // Esc: leave at once, without asking about edits
       winui::EndModal(window, 0);
       break;
     // Commands whose windows are not part of the program yet do nothing for now.
-    case kCmdExport:
     case kCmdPrint:
     case kCmdBackupRestore:  // BackupRestore() runs once the companion library is linked
     case kCmdCsvEditor:
