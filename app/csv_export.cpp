@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kIsrcKey = 4;
+constexpr DWORD kMainPumpMs = 50;
 
 // The system's own words for an error number, without the line break it ends with.
 std::string SystemReason(DWORD error) {
@@ -71,8 +72,18 @@ app::CsvExportOutcome Export(HWND mainWindow, int songs, HANDLE file, int total,
     writeError = GetLastError();
     return false;
   };
-  io.progress = [mainWindow, progress](int64_t, int percent) {
-    winui::PumpMessages(mainWindow);
+  // The main window's messages are dispatched at every new percent and at least every
+  // kMainPumpMs between, not after every song: under Wine each look into the queue costs about
+  // as much as reading and writing a song, which made the export four times slower.
+  int shownPercent = -1;
+  DWORD lastPump = GetTickCount();
+  io.progress = [mainWindow, progress, &shownPercent, &lastPump](int64_t, int percent) {
+    const DWORD now = GetTickCount();
+    if (percent != shownPercent || now - lastPump >= kMainPumpMs) {
+      winui::PumpMessages(mainWindow);
+      lastPump = now;
+    }
+    shownPercent = percent;
     SetProgress(progress, kProgressBarId, percent);
   };
   io.aborted = [] { return ProgressAborted(); };
