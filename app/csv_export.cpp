@@ -129,11 +129,13 @@ void ExportTo(HWND mainWindow, const std::string& path) {
 
   if (outcome.writeFailed || writeError != 0) {
     // A file that is not whole is worse than none: it would pass for the catalogue.
-    DeleteFileA(path.c_str());
-    winui::ErrorBox(mainWindow,
-                    "Error # " + std::to_string(writeError) + " writing file:\r\r" + path + "\r\r" +
-                        SystemReason(writeError) + "\r\rNo export file was kept.",
-                    "Cannot Continue");
+    const bool deleted = DeleteFileA(path.c_str()) != FALSE;
+    winui::ErrorBox(
+        mainWindow,
+        "Error # " + std::to_string(writeError) + " writing file:\r\r" + path + "\r\r" +
+            SystemReason(writeError) + "\r\r" +
+            (deleted ? "No export file was kept." : "The incomplete file could not be deleted."),
+        "Cannot Continue");
     return;
   }
   const std::string count = app::GroupThousands(outcome.count);

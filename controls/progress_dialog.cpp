@@ -69,6 +69,7 @@ void SetProgress(HWND dialog, int barId, int percent) {
   if (dialog == lastDialog && percent == lastPercent) return;
   lastDialog = dialog;
   lastPercent = percent;
+  if (!dialog) return;  // no window could be made: the work goes on without one
   HWND bar = GetDlgItem(dialog, barId);
   TbrSetPos(bar, percent);
   TbrRefresh(bar);
