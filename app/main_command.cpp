@@ -7,6 +7,7 @@
 
 #include "app/add_delete_record.h"
 #include "app/app_state.h"
+#include "app/csv_export.h"
 #include "app/database_info.h"
 #include "app/form_transfer.h"
 #include "app/isrc_assign.h"
@@ -61,12 +62,12 @@ void MainCommand(HWND window, int id) {
     case kCmdFindIsrc: FindByKey(window, 4); break;
     case kCmdAboutProgram: ShowSplash(window, true); break;
     case kCmdAboutDatabase: ShowDatabaseInfo(window, songHandle, SongFilePath()); break;
+    case kCmdExport: ExportCsv(window); break;
     case IDCANCEL:  // Esc: leave at once, without asking about edits
       winui::EndModal(window, 0);
       break;
-    // Export, Print, Backup / Restore and CSV Editor are carried out by the companion windows
-    // that are not part of the program yet; until then these commands do nothing.
-    case kCmdExport:
+    // Print, Backup / Restore and CSV Editor are carried out by the companion windows that are
+    // not part of the program yet; until then these commands do nothing.
     case kCmdPrint:
     case kCmdBackupRestore:
     case kCmdCsvEditor:

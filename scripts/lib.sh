@@ -58,6 +58,38 @@ ensure_wine_prefix() {
   [ -f "$fonts/marlett.ttf" ] || cp /usr/share/wine/fonts/marlett.ttf "$fonts/" 2>/dev/null || true
 }
 
+# A 1.44 MB floppy for the disk-full cases: a size-limited tmpfs mapped as Wine drive A: of
+# type floppy, so writes fail with "disk full" after exactly 1,474,560 bytes. Needs the prefix
+# (call after ensure_wine_prefix) and the right to mount; without it the floppy cases skip.
+VORLAN_FLOPPY_MOUNTED=""
+ensure_floppy() {
+  local dir="$VORLAN_ROOT/build/floppy" sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  mkdir -p "$dir"
+  if ! mountpoint -q "$dir"; then
+    if ! $sudo mount -t tmpfs -o size=1440k,mode=0777 tmpfs "$dir" 2>/dev/null; then
+      echo "no floppy: a tmpfs cannot be mounted here; the floppy cases will skip" >&2
+      return 0
+    fi
+    VORLAN_FLOPPY_MOUNTED="$dir"
+  fi
+  ln -sfn "$dir" "$WINEPREFIX/dosdevices/a:"
+  if [ ! -f "$WINEPREFIX/.vorlan-floppy" ]; then
+    timeout 60 wine reg add 'HKLM\Software\Wine\Drives' /v a: /d floppy /f >/dev/null 2>&1 &&
+      touch "$WINEPREFIX/.vorlan-floppy"
+  fi
+  # The drive table is read when the Wine server starts.
+  timeout 30 wineserver -k >/dev/null 2>&1 || true
+}
+
+stop_floppy() {
+  [ -n "$VORLAN_FLOPPY_MOUNTED" ] || return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo umount "$VORLAN_FLOPPY_MOUNTED" 2>/dev/null
+  VORLAN_FLOPPY_MOUNTED=""
+}
+
 # Starts Xvfb on a free display when none is set; VORLAN_XVFB_PID tells whether we did.
 VORLAN_XVFB_PID=""
 ensure_display() {

@@ -79,9 +79,11 @@ void SetModalAccelerators(HWND dialog, HACCEL accel) {
   if (ModalFrame* f = FindFrame(dialog)) f->accel = accel;
 }
 
-bool PumpMessages() {
+bool PumpMessages() { return PumpMessages(nullptr); }
+
+bool PumpMessages(HWND window) {
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageA(&msg, window, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return false;

@@ -25,4 +25,8 @@ void SetModalAccelerators(HWND dialog, HACCEL accel);
 // was seen (it is posted again for the outer loop).
 bool PumpMessages();
 
+// The same for the messages waiting for `window` and its child windows only; messages of other
+// windows stay queued for their own turn.
+bool PumpMessages(HWND window);
+
 }  // namespace winui

@@ -154,3 +154,9 @@ std::string MakeTempDir(const char* name) {
   CreateDirectoryA(dir.c_str(), nullptr);
   return dir;
 }
+
+std::string ScreenshotDir() {
+  char dir[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableA("VORLAN_SCREENSHOT_DIR", dir, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? std::string(dir) : std::string(VORLAN_SCREENSHOT_DIR);
+}

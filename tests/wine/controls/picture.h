@@ -27,5 +27,8 @@ bool SavePng(const Picture& picture, const std::string& path);
 // Writes a 16 x 16 32-bit icon of one opaque colour to dir\name.ico and returns the path.
 std::string WriteSolidIcon(const std::string& dir, const char* name, COLORREF colour);
 
+// Where screenshots for review go: $VORLAN_SCREENSHOT_DIR, else the build's screenshot folder.
+std::string ScreenshotDir();
+
 // A fresh empty folder under the temporary folder.
 std::string MakeTempDir(const char* name);

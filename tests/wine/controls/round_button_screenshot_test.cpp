@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string ScreenshotDir() {
-  char dir[MAX_PATH];
-  const DWORD n = GetEnvironmentVariableA("VORLAN_SCREENSHOT_DIR", dir, MAX_PATH);
-  return n > 0 && n < MAX_PATH ? std::string(dir) : std::string(VORLAN_SCREENSHOT_DIR);
-}
-
 std::string IconPath(const char* name) {
   return std::string(VORLAN_ICON_DIR) + "/" + name + ".ico";
 }

@@ -1,0 +1,170 @@
+// ExportCsv: the Save As dialog, the song file read through a second, read-only handle, the
+// export file written in large blocks, the progress window, and the boxes that end it. A file
+// that could not be written whole is deleted and reported, never announced as finished.
+#include "app/csv_export.h"
+
+#include <commdlg.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/core/csv_export_run.h"
+#include "app/core/number_format.h"
+#include "app/song_file.h"
+#include "controls/progress_dialog.h"
+#include "recman/recman_client.h"
+#include "winui/file_dialogs.h"
+#include "winui/message_box.h"
+#include "winui/modal_loop.h"
+
+namespace {
+
+constexpr int kIsrcKey = 4;
+constexpr DWORD kMainPumpMs = 50;
+
+// The system's own words for an error number, without the line break it ends with.
+std::string SystemReason(DWORD error) {
+  char* text = nullptr;
+  const DWORD n = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+  std::string reason = n ? std::string(text, n) : std::string();
+  if (text) LocalFree(text);
+  while (!reason.empty() &&
+         (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' '))
+    reason.pop_back();
+  return reason;
+}
+
+// Removes an existing target, read-only or not. False when it is there and cannot go.
+bool RemoveOldFile(const std::string& path) {
+  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  return DeleteFileA(path.c_str()) != FALSE;
+}
+
+bool WriteAll(HANDLE file, const char* data, size_t size) {
+  while (size > 0) {
+    const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(file, data, chunk, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+// The walk over the song file in ISRC order with the window updates in between.
+app::CsvExportOutcome Export(HWND mainWindow, int songs, HANDLE file, int total,
+                             DWORD& writeError) {
+  HWND progress = OpenProgressDialog(mainWindow, "Exporting Songs", false);
+  app::CsvExportIo io;
+  io.read = [songs](bool first, app::SongRecord& song) {
+    return first ? rm::Op(rm::kGetFirst, songs, song.bytes, sizeof song.bytes, nullptr, 0, kIsrcKey)
+                 : rm::Op(rm::kGetNext, songs, song.bytes, sizeof song.bytes, nullptr, 0, 0);
+  };
+  io.write = [file, &writeError](const char* data, size_t size) {
+    if (WriteAll(file, data, size)) return true;
+    writeError = GetLastError();
+    return false;
+  };
+  // The main window's messages are dispatched at every new percent and at least every
+  // kMainPumpMs between, not after every song: under Wine each look into the queue costs about
+  // as much as reading and writing a song, which made the export four times slower.
+  int shownPercent = -1;
+  DWORD lastPump = GetTickCount();
+  io.progress = [mainWindow, progress, &shownPercent, &lastPump](int64_t, int percent) {
+    const DWORD now = GetTickCount();
+    if (percent != shownPercent || now - lastPump >= kMainPumpMs) {
+      winui::PumpMessages(mainWindow);
+      lastPump = now;
+    }
+    shownPercent = percent;
+    SetProgress(progress, kProgressBarId, percent);
+  };
+  io.aborted = [] { return ProgressAborted(); };
+  const app::CsvExportOutcome outcome = app::RunCsvExport(io, total);
+  SetProgress(progress, kProgressBarId, 0);
+  CloseProgressDialog(progress);
+  return outcome;
+}
+
+void ExportTo(HWND mainWindow, const std::string& path) {
+  const int songs = rm::Open(SongFilePath().c_str(), rm::kModeReadOnly);
+  if (songs < 1) {
+    winui::ErrorBox(mainWindow,
+                    "Error " + std::to_string(std::abs(songs)) + " opening Songs Datbase!",
+                    "Error!");
+    return;
+  }
+  const int total = rm::Count(songs);
+  if (total <= 0) {
+    rm::Close(songs);
+    winui::WarningBox(mainWindow, "Nothing to do.  Song File has ZERO records!", "Nothing to do!");
+    return;
+  }
+  if (!RemoveOldFile(path)) {
+    winui::ErrorBox(mainWindow, "Error Deleting Original CSV file!", "Cannot Continue!");
+    rm::Close(songs);
+    return;
+  }
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    winui::ErrorBox(mainWindow, "Error # " + std::to_string(error) + " opening file:\r\r" + path,
+                    "Cannot Continue");
+    rm::Close(songs);
+    return;
+  }
+
+  DWORD writeError = 0;
+  const app::CsvExportOutcome outcome = Export(mainWindow, songs, file, total, writeError);
+  if (!CloseHandle(file) && !outcome.writeFailed) writeError = GetLastError();
+  rm::Close(songs);
+
+  if (outcome.writeFailed || writeError != 0) {
+    // A file that is not whole is worse than none: it would pass for the catalogue.
+    const bool deleted = DeleteFileA(path.c_str()) != FALSE;
+    winui::ErrorBox(
+        mainWindow,
+        "Error # " + std::to_string(writeError) + " writing file:\r\r" + path + "\r\r" +
+            SystemReason(writeError) + "\r\r" +
+            (deleted ? "No export file was kept." : "The incomplete file could not be deleted."),
+        "Cannot Continue");
+    return;
+  }
+  const std::string count = app::GroupThousands(outcome.count);
+  if (outcome.readStatus != 0 && outcome.readStatus != 9) {
+    winui::ErrorBox(mainWindow,
+                    "Error " + std::to_string(outcome.readStatus) +
+                        " reading the song file: the export holds only the first " + count +
+                        " songs!",
+                    "Error!");
+    return;
+  }
+  winui::InfoBox(mainWindow, count + " song records exported!",
+                 outcome.aborted ? "Aborted!" : "Finished!");
+}
+
+}  // namespace
+
+void ExportCsv(HWND mainWindow) {
+  // The main window stays usable while an export runs; a second export is not started inside
+  // the first.
+  static bool running = false;
+  if (running) return;
+  std::string path;
+  DWORD flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+  if (!winui::SaveFileDialog(mainWindow, "Save CSV Export File As", path, "",
+                             "CSV Files (*.csv)|*.csv", "csv", flags)) {
+    return;
+  }
+  running = true;
+  ExportTo(mainWindow, path);
+  running = false;
+}
