@@ -24,12 +24,13 @@ int main(int argc, char** argv) {
   }
   e2e::App app("VORLAN.EXE", folder.Path());
   HWND main = e2e::WaitWindow("Vorlan", app.Pid(), 120000);
-  if (!main) return 1;
-  e2e::Settle(500);
+  if (!main || !e2e::WaitRepainted(main)) return 1;
   e2e::PostCommand(main, kCmdExport);
   HWND dialog = e2e::WaitWindow("Save CSV Export File As", app.Pid(), 20000);
-  if (!dialog) return 1;
-  e2e::Settle(500);
+  if (!dialog || !e2e::WaitFor([dialog] { return e2e::Control(dialog, 1148); }, 20000) ||
+      !e2e::WaitRepainted(dialog)) {
+    return 1;
+  }
   e2e::SetText(e2e::Control(dialog, 1148), folder.File("export.csv"));
   const DWORD start = GetTickCount();
   e2e::Click(e2e::Control(dialog, IDOK));
@@ -38,7 +39,6 @@ int main(int argc, char** argv) {
   std::printf("export in the program: %.2f s (%s: %s)\n", seconds, box.caption.c_str(),
               box.text.c_str());
   e2e::Answer(box, IDOK);
-  e2e::Settle(300);
   app.Kill();
   return 0;
 }

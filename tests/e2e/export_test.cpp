@@ -46,10 +46,13 @@ std::string ExpectedExport(const std::string& folder) {
 
 // Starts File > Export and answers the Save As dialog with `name` (or Cancel when empty).
 bool ExportAs(VorlanSession& s, const std::string& name) {
-  s.Command(kCmdExport, 0);
+  s.Command(kCmdExport);
   HWND dialog = e2e::WaitWindow(kSaveAsCaption, s.app->Pid(), 10000);
-  if (!dialog) return false;
-  e2e::Settle(300);
+  // The dialog fills itself in after it shows: act once its name box is there and drawn.
+  if (!dialog || !e2e::WaitFor([dialog] { return e2e::Control(dialog, kFileNameBox); }, 10000) ||
+      !e2e::WaitRepainted(dialog)) {
+    return false;
+  }
   if (name.empty()) {
     e2e::Click(e2e::Control(dialog, IDCANCEL));
   } else {
@@ -63,7 +66,7 @@ bool ExportAs(VorlanSession& s, const std::string& name) {
 e2e::MessageBoxInfo EndBox(const VorlanSession& s) { return s.NextBox(60000); }
 
 void Leave(VorlanSession& s) {
-  e2e::SendKeys(s.main, VK_ESCAPE);
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   EXPECT_EQ(s.app->WaitExit(), 0u);
 }
 
@@ -209,7 +212,7 @@ TEST(Export, CancelWritesNothingAndAReadOnlyTargetIsReplaced) {
   ASSERT_TRUE(s.Start());
 
   ASSERT_TRUE(ExportAs(s, ""));  // Cancel
-  EXPECT_TRUE(s.NoBoxWithin(1000));
+  EXPECT_TRUE(s.NoBox());
   WIN32_FIND_DATAA found;
   HANDLE h = FindFirstFileA(s.folder.File("*.csv").c_str(), &found);
   EXPECT_EQ(h, INVALID_HANDLE_VALUE) << "Cancel left a CSV file";
@@ -296,7 +299,7 @@ TEST(Export, FullFloppyLeavesNoHalfFileAndNoFinished) {
   EXPECT_TRUE(box.hasIcon);
   e2e::Screenshot(box.hwnd, "export_disk_full");
   s.Answer(box, IDOK);
-  EXPECT_TRUE(s.NoBoxWithin(1000)) << "another box (Finished!?) followed the error";
+  EXPECT_TRUE(s.NoBox()) << "another box (Finished!?) followed the error";
   EXPECT_FALSE(Exists("A:\\songs.csv")) << "the half-written file was kept";
   Leave(s);
 }

@@ -43,7 +43,7 @@ class TubeBarTest : public ::testing::Test {
 
   void Show(HWND b, int position) {
     TbrSetPos(b, position, true);
-    Pump(20);
+    Pump();
   }
 
   std::unique_ptr<TestParent> parent;
@@ -79,7 +79,7 @@ TEST_F(TubeBarTest, PositionStaysWithinTheMaximumAndStepsRepaintOnlyWhenTheyMove
   HWND b = Make(10, 10, 200, 20);
   TbrSetPos(b, 150);
   EXPECT_EQ(TbrGetPos(b), 100);
-  Pump(20);
+  Pump();
 
   // Paint over the bar: a step that changes nothing must leave the paint there.
   auto blacken = [&] {
@@ -118,14 +118,14 @@ TEST_F(TubeBarTest, TextModeTravelsInLParam) {
   SendMessageA(b, TBR_SETTEXTMODE, TBR_TEXT_PERCENT, 0);  // mode in wParam: lParam 0 wins
   EXPECT_EQ(TbrGetTextMode(b), TBR_TEXT_NONE);
   TbrRefresh(b);
-  Pump(20);
+  Pump();
   const Picture p = Capture(b);
   EXPECT_EQ(p.Count(kBackText) + p.Count(kBarText), 0) << "text still drawn";
 
   TbrSetTextMode(b, TBR_TEXT_OWN);
   TbrSetBarText(b, "done");
   TbrSetBackText(b, "to go", true);
-  Pump(20);
+  Pump();
   EXPECT_GT(Capture(b).Count(kBackText), 0) << "own texts are drawn";
 }
 
@@ -144,7 +144,7 @@ TEST_F(TubeBarTest, TwentyPixelTubeRunsDarkBrightDark) {
   }
   // Gradient 1 turns the lines: the ramp runs across the width instead.
   TbrSetGradient(b, 1, true);
-  Pump(20);
+  Pump();
   const Picture p = Capture(b);
   EXPECT_EQ(p.At(0, 10), RampColour(TBR_GOLD, 0));
   EXPECT_EQ(p.At(99, 10), RampColour(TBR_GOLD, 0));
@@ -233,7 +233,7 @@ TEST(TubeBarScreenshot, EverySchemeAndDirection) {
     TbrBuild(b);
     TbrSetPos(b, 60, true);
   }
-  Pump(100);
+  Pump();
   const std::string dir = ScreenshotDir();
   CreateDirectoryA(dir.c_str(), nullptr);
   EXPECT_TRUE(SavePng(Capture(p), dir + "/tubebar_schemes.png"));
