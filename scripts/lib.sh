@@ -53,6 +53,17 @@ ensure_wine_prefix() {
       timeout 60 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f \
         >/dev/null 2>&1 && touch "$WINEPREFIX/.vorlan-desktop"
   fi
+  # Reports ask for Times New Roman, Courier New and Arial; the Liberation fonts have their
+  # metrics, so Wine is told to use them under those names.
+  if [ ! -f "$WINEPREFIX/.vorlan-fonts" ]; then
+    local ok=1 pair
+    for pair in "Times New Roman=Liberation Serif" "Courier New=Liberation Mono" \
+                "Arial=Liberation Sans"; do
+      timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" \
+        /d "${pair#*=}" /f >/dev/null 2>&1 || ok=0
+    done
+    [ "$ok" = 1 ] && touch "$WINEPREFIX/.vorlan-fonts"
+  fi
   # Wine draws caption buttons with Marlett, found only in the prefix's own Fonts folder.
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
   [ -f "$fonts/marlett.ttf" ] || cp /usr/share/wine/fonts/marlett.ttf "$fonts/" 2>/dev/null || true
