@@ -123,10 +123,14 @@ double Timed(const std::string& command) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: report_bench SONGFILE [--no-poppler]\n");
+    std::fprintf(stderr, "usage: report_bench SONGFILE [--no-poppler] [--keep-pdf]\n");
     return 2;
   }
-  bool poppler = !(argc > 2 && std::string(argv[2]) == "--no-poppler");
+  bool poppler = true, keepPdf = false;
+  for (int i = 2; i < argc; ++i) {
+    poppler = poppler && std::string(argv[i]) != "--no-poppler";
+    keepPdf = keepPdf || std::string(argv[i]) == "--keep-pdf";
+  }
 #ifndef NDEBUG
   std::printf("warning: built without optimisation\n");
 #endif
@@ -176,6 +180,9 @@ int main(int argc, char** argv) {
     std::printf("pdftoppm -r 10 (every page): %.2f s, %.0f pages/s\n", ppm, doc.PageCount() / ppm);
     std::filesystem::remove_all(out);
   }
-  std::filesystem::remove(pdf);
+  if (keepPdf)
+    std::printf("PDF kept: %s\n", pdf.c_str());
+  else
+    std::filesystem::remove(pdf);
   return 0;
 }

@@ -22,9 +22,15 @@ constexpr float kPageHeightPoints = kPageHeightInches * kPointsPerInch;
 void Number(std::string& out, float value) {
   long long hundredths = std::llround(double(value) * 100.0);
   if (hundredths < 0) out += '-', hundredths = -hundredths;
-  char digits[32];
-  int n = std::snprintf(digits, sizeof digits, "%lld", hundredths / 100);
-  out.append(digits, size_t(n));
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  long long whole = hundredths / 100;
+  do {
+    *--p = char('0' + whole % 10);
+    whole /= 10;
+  } while (whole > 0);
+  out.append(p, size_t(end - p));
   int frac = int(hundredths % 100);
   if (frac != 0) {
     out += '.';
