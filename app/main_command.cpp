@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/main_window_ids.h"
 #include "app/main_window_layout.h"
+#include "app/print_dialog.h"
 #include "app/record_commands.h"
 #include "app/record_search.h"
 #include "app/setup_dialog.h"
@@ -104,6 +105,7 @@ void OnCommand(HWND window, int id) {
     case kCmdFindSong: FindByKey(window, 2); break;
     case kCmdFindAlbum: FindByKey(window, 3); break;
     case kCmdFindIsrc: FindByKey(window, 4); break;
+    case kCmdPrint: ShowPrintDialog(window); break;
     case kCmdAboutProgram: ShowSplash(window, true); break;
     case kCmdAboutDatabase: ShowDatabaseInfo(window, songHandle, SongFilePath()); break;
     case IDCANCEL:  // Esc: leave at once, without asking about edits
@@ -111,7 +113,6 @@ void OnCommand(HWND window, int id) {
       break;
     // Commands whose windows are not part of the program yet do nothing for now.
     case kCmdExport:
-    case kCmdPrint:
     case kCmdBackupRestore:  // BackupRestore() runs once the companion library is linked
     case kCmdCsvEditor:
     default: break;

@@ -1,0 +1,247 @@
+// End to end: File > Print opens the Print Songs dialog (options and the box each enables), the
+// refused year texts, Preview of a small file ("Page 1 of 2"), Save as PDF from the
+// preview read back with pdftotext, Esc out of the preview and Abort during a large run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/main_window_ids.h"
+#include "app/print_dialog.h"
+#include "prndoc/preview_window.h"
+#include "recman/engine.h"
+#include "tests/e2e/song_files.h"
+#include "tests/e2e/vorlan_session.h"
+
+namespace {
+
+using e2e::VorlanSession;
+
+std::vector<app::SongRecord> Numbered(int n) {
+  std::vector<app::SongRecord> songs;
+  for (int i = 0; i < n; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Song %03d", i);
+    songs.push_back(e2e::Song("Artist", text, "Album", "USABC2600" + std::to_string(100 + i)));
+  }
+  return songs;
+}
+
+// Writes a large song file in batches through the record manager engine itself (the export
+// has no batch form, and one durable write per song would take minutes).
+bool WriteLargeSongFile(const std::string& folder, int n) {
+  rm::RecordManager m;
+  std::string def = app::SongFileDefinition(), path = folder + "VORLAN.DAT";
+  if (m.Create(path.c_str(), def.data(), int32_t(def.size())) != rm::kOk) return false;
+  int32_t h = m.Open(path.c_str(), rm::kModeReadWrite);
+  if (h < 1 || m.BeginBatch(h) != rm::kOk) return false;
+  auto songs = Numbered(1);
+  bool ok = true;
+  for (int i = 0; ok && i < n; ++i) {
+    char title[32];
+    std::snprintf(title, sizeof title, "Song %06d", i);
+    app::StoreFixed(songs[0], app::field::title, title);
+    ok = m.Op(rm::kInsert, h, songs[0].bytes, int32_t(app::kSongRecordSize), nullptr, 0, 0) ==
+         rm::kOk;
+  }
+  ok = ok && m.CommitBatch(h) == rm::kOk;
+  m.Close(h);
+  return ok;
+}
+
+std::string Today() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  char date[16];
+  std::snprintf(date, sizeof date, "%02u-%02u-%04u", t.wMonth, t.wDay, t.wYear);
+  return date;
+}
+
+bool Checked(HWND window, int id) {
+  return SendMessageA(e2e::Control(window, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+bool Enabled(HWND window, int id) { return IsWindowEnabled(e2e::Control(window, id)) != FALSE; }
+
+HWND OpenPrintDialog(VorlanSession& s) {
+  s.Command(kCmdPrint, 0);
+  return e2e::WaitWindow("Print Songs", s.app->Pid(), 5000);
+}
+
+// Clicks an option and waits until the program has handled it.
+void Choose(VorlanSession& s, HWND dialog, int option) {
+  e2e::Click(e2e::Control(dialog, option));
+  e2e::Settle(100);
+  s.Sync();
+}
+
+TEST(Print, DialogOptionsEnableTheirBoxes) {
+  VorlanSession s;
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), Numbered(3)));
+  ASSERT_TRUE(s.Start());
+  HWND dialog = OpenPrintDialog(s);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), s.main);
+  EXPECT_FALSE(IsWindowEnabled(s.main));
+  EXPECT_FALSE(GetWindowLongA(dialog, GWL_STYLE) & WS_SYSMENU);
+  EXPECT_TRUE(Checked(dialog, kIdCodesThisYear));
+  for (int box : {kIdYearText, kIdArtistText, kIdAlbumText}) EXPECT_FALSE(Enabled(dialog, box));
+  EXPECT_EQ(e2e::ControlText(dialog, kIdCodesInYear), "codes issued in year (2-digit year code):");
+  EXPECT_TRUE(GetWindowLongA(e2e::Control(dialog, kIdYearText), GWL_STYLE) & ES_NUMBER);
+
+  const struct {
+    int option;
+    bool year, artist, album;
+  } kRule[] = {{kIdCodesInYear, true, false, false},
+               {kIdSongsByArtist, false, true, false},
+               {kIdSongsOnAlbum, false, false, true},
+               {kIdAllSongs, false, false, false},
+               {kIdCodesThisYear, false, false, false}};
+  for (const auto& r : kRule) {
+    SCOPED_TRACE(r.option);
+    Choose(s, dialog, r.option);
+    EXPECT_TRUE(Checked(dialog, r.option));
+    EXPECT_EQ(Enabled(dialog, kIdYearText), r.year);
+    EXPECT_EQ(Enabled(dialog, kIdArtistText), r.artist);
+    EXPECT_EQ(Enabled(dialog, kIdAlbumText), r.album);
+  }
+  // A disabled box keeps its text.
+  Choose(s, dialog, kIdCodesInYear);
+  e2e::SetText(e2e::Control(dialog, kIdYearText), "05");
+  Choose(s, dialog, kIdSongsByArtist);
+  Choose(s, dialog, kIdCodesInYear);
+  EXPECT_EQ(e2e::ControlText(dialog, kIdYearText), "05");
+  e2e::Screenshot(dialog, "print_dialog");
+
+  e2e::Click(e2e::Control(dialog, kIdPrintClose));
+  EXPECT_TRUE(e2e::WaitGone(dialog, 5000));
+  s.Sync();
+  EXPECT_TRUE(IsWindowEnabled(s.main));
+}
+
+TEST(Print, ErrorBoxesLeaveTheDialogAsItWas) {
+  VorlanSession t;
+  ASSERT_TRUE(e2e::WriteSongFile(t.folder.Path(), Numbered(3)));
+  ASSERT_TRUE(t.Start());
+  HWND dialog = OpenPrintDialog(t);
+  ASSERT_NE(dialog, nullptr);
+  for (const char* year : {"5", "123"}) {
+    SCOPED_TRACE(year);
+    Choose(t, dialog, kIdCodesInYear);
+    e2e::SetText(e2e::Control(dialog, kIdYearText), year);
+    e2e::Click(e2e::Control(dialog, kIdPreview));
+    auto box = t.NextBox();
+    EXPECT_EQ(box.text, "Invalid Search Data!");
+    EXPECT_EQ(box.caption, "Bad Search Data");
+    EXPECT_TRUE(box.hasIcon);
+    t.Answer(box, IDOK);
+    EXPECT_TRUE(Checked(dialog, kIdCodesInYear));
+    EXPECT_EQ(e2e::ControlText(dialog, kIdYearText), year);
+  }
+}
+
+// Runs a Linux program by its Linux path through Wine's "start /unix" and waits for it.
+bool RunUnix(const std::string& unixCommandLine) {
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::string line = "start.exe /wait /unix " + unixCommandLine;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return false;
+  WaitForSingleObject(pi.hProcess, 60000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
+// The Linux name of a Windows path, from Wine's own kernel32 (empty when not under Wine).
+std::string UnixName(const std::string& path) {
+  using ToUnix = char*(CDECL*)(const WCHAR*);
+  auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("KERNEL32"), "wine_get_unix_file_name")));
+  if (!toUnix) return "";
+  WCHAR wide[MAX_PATH];
+  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+  char* name = toUnix(wide);
+  if (!name) return "";
+  std::string out = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return out;
+}
+
+TEST(Print, PreviewPagesAndSavesAPdf) {
+  VorlanSession s;
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), Numbered(36)));
+  ASSERT_TRUE(s.Start());
+  HWND dialog = OpenPrintDialog(s);
+  ASSERT_NE(dialog, nullptr);
+  Choose(s, dialog, kIdAllSongs);
+  e2e::Click(e2e::Control(dialog, kIdPreview));
+  HWND preview = e2e::WaitWindow("Print Preview - Vorlan - " + Today(), s.app->Pid(), 15000);
+  ASSERT_NE(preview, nullptr);
+  e2e::Settle(300);
+  EXPECT_EQ(e2e::ControlText(preview, prndoc::kPreviewPageText), "Page 1 of 2");
+  e2e::Screenshot(preview, "print_preview_whole_page");
+
+  // Save as PDF: the Save As dialog proposes the title with ".pdf".
+  e2e::Click(e2e::Control(preview, prndoc::kPreviewSavePdf));
+  HWND save = e2e::WaitWindow("Save as PDF", s.app->Pid(), 10000);
+  ASSERT_NE(save, nullptr);
+  e2e::Settle(300);
+  EXPECT_EQ(e2e::ControlText(save, 1148), "Vorlan - " + Today() + ".pdf");
+  std::string pdf = s.folder.File("songs.pdf");
+  e2e::SetText(e2e::Control(save, 1148), pdf);
+  e2e::Click(e2e::Control(save, IDOK));
+  ASSERT_TRUE(e2e::WaitGone(save, 10000));
+  s.Sync();
+  EXPECT_EQ(GetFileAttributesA((pdf + ".part").c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_NE(GetFileAttributesA(pdf.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  std::string text = s.folder.File("songs.txt");
+  std::string unixPdf = UnixName(pdf), unixText = UnixName(text);
+  if (!unixPdf.empty() && !unixText.empty() &&
+      RunUnix("/usr/bin/pdftotext -layout \"" + unixPdf + "\" \"" + unixText + "\"")) {
+    // A Unix program started this way is not waited for: wait for its output instead.
+    std::stringstream all;
+    for (int wait = 0; wait < 100 && all.str().find("Page 2 of 2") == std::string::npos; ++wait) {
+      e2e::Settle(200);
+      std::ifstream in(text);
+      all.str("");
+      all << in.rdbuf();
+    }
+    EXPECT_NE(all.str().find("All Songs:"), std::string::npos) << all.str();
+    EXPECT_NE(all.str().find("Song 035"), std::string::npos);
+    EXPECT_NE(all.str().find("Page 2 of 2"), std::string::npos);
+    EXPECT_NE(all.str().find("US-ABC-26-00135"), std::string::npos);
+  } else {
+    ADD_FAILURE() << "pdftotext could not be run on " << pdf;
+  }
+
+  e2e::SendKeys(preview, VK_ESCAPE);
+  EXPECT_TRUE(e2e::WaitGone(preview, 5000));
+  s.Sync();
+  EXPECT_TRUE(IsWindow(dialog));
+  EXPECT_TRUE(Checked(dialog, kIdAllSongs));
+}
+
+TEST(Print, AbortDuringALargeRun) {
+  VorlanSession s;
+  ASSERT_TRUE(WriteLargeSongFile(s.folder.Path(), 60000));
+  ASSERT_TRUE(s.Start());
+  HWND dialog = OpenPrintDialog(s);
+  ASSERT_NE(dialog, nullptr);
+  Choose(s, dialog, kIdAllSongs);
+  e2e::Click(e2e::Control(dialog, kIdPreview));
+  HWND progress = e2e::WaitWindow("Vorlan - " + Today(), s.app->Pid(), 15000);
+  ASSERT_NE(progress, nullptr);
+  e2e::Screenshot(progress, "print_progress");
+  e2e::Click(GetDlgItem(progress, IDCANCEL));
+  EXPECT_TRUE(e2e::WaitGone(progress, 15000));
+  s.Sync();
+  // Nothing is previewed after Abort; the dialog is back.
+  EXPECT_EQ(e2e::WaitWindow("Print Preview - Vorlan - " + Today(), s.app->Pid(), 1000), nullptr);
+  EXPECT_TRUE(IsWindow(dialog));
+  EXPECT_TRUE(IsWindowEnabled(dialog));
+}
+
+}  // namespace
