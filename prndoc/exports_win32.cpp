@@ -26,7 +26,6 @@ struct OpenDocument {
 // Handles are 1..32767, handed out in turn so a closed handle is not soon reused.
 std::map<int32_t, std::unique_ptr<OpenDocument>> documents;
 int32_t lastHandle = 0;
-bool sweptStaleSpools = false;
 
 OpenDocument* Find(int32_t handle) {
   auto it = documents.find(handle);
@@ -58,10 +57,8 @@ int32_t DrawOn(int32_t handle, Draw draw) {
 int32_t StartDoc(int32_t owner, const char* title, const char* output, int32_t orientation,
                  int32_t options) {
   if (!title || orientation != 1) return kPdStartBadArgument;
-  if (!sweptStaleSpools) {
-    prndoc::RemoveStaleSpoolFiles();
-    sweptStaleSpools = true;
-  }
+  // Spool files of processes that ended without closing their documents go first.
+  prndoc::RemoveStaleSpoolFiles();
   if (documents.size() >= 32767) return kPdStartTooMany;
   int32_t handle = lastHandle;
   do {

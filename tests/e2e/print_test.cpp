@@ -217,6 +217,13 @@ TEST(Print, PreviewPagesAndSavesAPdf) {
     ADD_FAILURE() << "pdftotext could not be run on " << pdf;
   }
 
+  // No printer is installed here: Print says so instead of showing an empty dialog.
+  e2e::Click(e2e::Control(preview, prndoc::kPreviewPrint));
+  auto box = s.NextBox();
+  EXPECT_EQ(box.caption, "Print");
+  EXPECT_EQ(box.text.rfind("No printer is installed.", 0), 0u) << box.text;
+  s.Answer(box, IDOK);
+
   e2e::SendKeys(preview, VK_ESCAPE);
   EXPECT_TRUE(e2e::WaitGone(preview, 5000));
   s.Sync();

@@ -50,6 +50,23 @@ void DrawAll(int32_t doc, int32_t want) {
   EXPECT_EQ(pdCheckAbort(doc), 0);
 }
 
+// A spool file left by a process that died is removed when a document is next started; a live
+// one (open without delete sharing) stays.
+TEST(PrndocExports, StaleSpoolFilesAreRemovedWhenADocumentStarts) {
+  std::string stale = TempFolder() + "PRD99999-left.spl";
+  HANDLE h = CreateFileA(stale.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  int32_t first = Start("open while the next starts");
+  ASSERT_GE(first, 1);
+  int32_t second = Start("sweeps");
+  ASSERT_GE(second, 1);
+  EXPECT_EQ(GetFileAttributesA(stale.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(OurSpoolFiles(), 2) << "open documents keep their spool files";
+  EXPECT_EQ(pdEndDoc(first, kPdEndDiscard), kPdOk);
+  EXPECT_EQ(pdEndDoc(second, kPdEndDiscard), kPdOk);
+}
+
 TEST(PrndocExports, BadHandlesAndArgumentsAreAnswered) {
   int32_t closed = Start("closed");
   ASSERT_GE(closed, 1);
