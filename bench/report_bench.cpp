@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include "app/core/report_run.h"
+#include "bench/engine_report_document.h"
 #include "prndoc/document.h"
 #include "prndoc/pdf_writer.h"
 #include "recman/engine.h"
@@ -45,41 +46,9 @@ long StatusKb(const char* name) {
   return -1;
 }
 
-class EngineDocument : public app::ReportDocument {
+class EngineHost : public bench::EngineReportHost {
  public:
-  explicit EngineDocument(prndoc::Document& doc) : doc_(doc) {}
-  void NewPage() override { doc_.NewPage(); }
-  void Font(float size, uint32_t colour, const std::string& face) override {
-    doc_.Font(0, size, colour, face);
-  }
-  void Text(float x, float y, int align, const std::string& text) override {
-    doc_.Text(x, y, uint8_t(align), text);
-  }
-  void SpecialText(float x, float y, int align, const std::string& text) override {
-    doc_.Text(x, y, uint8_t(align), text, true);
-  }
-  void Line(float x1, float y1, float x2, float y2, float width, uint32_t colour) override {
-    doc_.Line(x1, y1, x2, y2, width, colour);
-  }
-  void Rect(float x1, float y1, float x2, float y2, float width, uint32_t fill,
-            uint32_t frame) override {
-    doc_.Rect(x1, y1, x2, y2, width, fill, frame);
-  }
-  void SetProgress(int) override {}
-  bool CheckAbort() override { return false; }
-  void End(int code) override {
-    doc_.Finish();
-    endCode = code;
-  }
-  int endCode = 0;
-
- private:
-  prndoc::Document& doc_;
-};
-
-class EngineHost : public app::ReportHost {
- public:
-  EngineHost(const char* path, prndoc::Document& doc) : engineDoc(doc), path_(path), doc_(doc) {}
+  EngineHost(const char* path, prndoc::Document& doc) : EngineReportHost(doc), path_(path) {}
   int32_t OpenSongFile() override { return handle_ = rm_.Open(path_, rm::kModeReadOnly); }
   int32_t CountSongs() override { return count = rm_.Count(handle_); }
   int32_t ReadSong(int32_t op, app::SongRecord& record, const std::string& key,
@@ -91,23 +60,11 @@ class EngineHost : public app::ReportHost {
     return status;
   }
   void CloseSongFile() override { rm_.Close(handle_); }
-  std::string RecordLabel() override { return "Nordlicht Records"; }
-  app::ReportClock Now() override { return {"12-13-2026", "15:04:05", 2026}; }
-  int32_t StartDocument(const std::string&, app::ReportDocument*& doc) override {
-    doc_.NewPage();
-    doc = &engineDoc;
-    return 1;
-  }
-  void ShowMessage(const std::string& text, const std::string& caption, app::ReportIcon) override {
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-  }
-  EngineDocument engineDoc;
   int32_t count = 0;
   double readSeconds = 0;  // time inside the record manager
 
  private:
   const char* path_;
-  prndoc::Document& doc_;
   rm::RecordManager rm_;
   int32_t handle_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/core/report_run.h"
+#include "bench/engine_report_document.h"
 #include "prndoc/document.h"
 #include "prndoc/page_render_gdi.h"
 
@@ -23,38 +24,10 @@ double Now() {
   return double(c.QuadPart) / double(f.QuadPart);
 }
 
-class EngineDocument : public app::ReportDocument {
- public:
-  explicit EngineDocument(prndoc::Document& doc) : doc_(doc) {}
-  void NewPage() override { doc_.NewPage(); }
-  void Font(float size, uint32_t colour, const std::string& face) override {
-    doc_.Font(0, size, colour, face);
-  }
-  void Text(float x, float y, int align, const std::string& text) override {
-    doc_.Text(x, y, uint8_t(align), text);
-  }
-  void SpecialText(float x, float y, int align, const std::string& text) override {
-    doc_.Text(x, y, uint8_t(align), text, true);
-  }
-  void Line(float x1, float y1, float x2, float y2, float width, uint32_t colour) override {
-    doc_.Line(x1, y1, x2, y2, width, colour);
-  }
-  void Rect(float x1, float y1, float x2, float y2, float width, uint32_t fill,
-            uint32_t frame) override {
-    doc_.Rect(x1, y1, x2, y2, width, fill, frame);
-  }
-  void SetProgress(int) override {}
-  bool CheckAbort() override { return false; }
-  void End(int) override { doc_.Finish(); }
-
- private:
-  prndoc::Document& doc_;
-};
-
 // Songs made on the fly, in title order.
-class GeneratedHost : public app::ReportHost {
+class GeneratedHost : public bench::EngineReportHost {
  public:
-  GeneratedHost(int32_t songs, prndoc::Document& doc) : engineDoc(doc), songs_(songs), doc_(doc) {}
+  GeneratedHost(int32_t songs, prndoc::Document& doc) : EngineReportHost(doc), songs_(songs) {}
   int32_t OpenSongFile() override { return 1; }
   int32_t CountSongs() override { return songs_; }
   int32_t ReadSong(int32_t op, app::SongRecord& r, const std::string&, int32_t) override {
@@ -77,20 +50,10 @@ class GeneratedHost : public app::ReportHost {
     return 0;
   }
   void CloseSongFile() override {}
-  std::string RecordLabel() override { return "Nordlicht Records"; }
-  app::ReportClock Now() override { return {"12-13-2026", "15:04:05", 2026}; }
-  int32_t StartDocument(const std::string&, app::ReportDocument*& doc) override {
-    doc_.NewPage();
-    doc = &engineDoc;
-    return 1;
-  }
-  void ShowMessage(const std::string&, const std::string&, app::ReportIcon) override {}
-  EngineDocument engineDoc;
 
  private:
   int32_t songs_;
   int32_t next_ = 0;
-  prndoc::Document& doc_;
 };
 
 }  // namespace

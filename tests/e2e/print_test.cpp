@@ -75,6 +75,15 @@ void Choose(VorlanSession& s, HWND dialog, int option) {
   s.Sync();
 }
 
+// Opens the dialog, picks All Songs and presses Preview; returns the dialog.
+HWND PreviewAllSongs(VorlanSession& s) {
+  HWND dialog = OpenPrintDialog(s);
+  if (!dialog) return nullptr;
+  Choose(s, dialog, kIdAllSongs);
+  e2e::Click(e2e::Control(dialog, kIdPreview));
+  return dialog;
+}
+
 TEST(Print, DialogOptionsEnableTheirBoxes) {
   VorlanSession s;
   ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), Numbered(3)));
@@ -173,10 +182,8 @@ TEST(Print, PreviewPagesAndSavesAPdf) {
   VorlanSession s;
   ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), Numbered(36)));
   ASSERT_TRUE(s.Start());
-  HWND dialog = OpenPrintDialog(s);
+  HWND dialog = PreviewAllSongs(s);
   ASSERT_NE(dialog, nullptr);
-  Choose(s, dialog, kIdAllSongs);
-  e2e::Click(e2e::Control(dialog, kIdPreview));
   HWND preview = e2e::WaitWindow("Print Preview - Vorlan - " + Today(), s.app->Pid(), 15000);
   ASSERT_NE(preview, nullptr);
   e2e::Settle(300);
@@ -235,10 +242,8 @@ TEST(Print, AbortDuringALargeRun) {
   VorlanSession s;
   ASSERT_TRUE(WriteLargeSongFile(s.folder.Path(), 60000));
   ASSERT_TRUE(s.Start());
-  HWND dialog = OpenPrintDialog(s);
+  HWND dialog = PreviewAllSongs(s);
   ASSERT_NE(dialog, nullptr);
-  Choose(s, dialog, kIdAllSongs);
-  e2e::Click(e2e::Control(dialog, kIdPreview));
   HWND progress = e2e::WaitWindow("Vorlan - " + Today(), s.app->Pid(), 15000);
   ASSERT_NE(progress, nullptr);
   e2e::Screenshot(progress, "print_progress");
