@@ -2,6 +2,8 @@
 // refused year texts, Preview of a small file ("Page 1 of 2"), Save as PDF from the
 // preview read back with pdftotext, Esc out of the preview and Abort during a large run.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <winspool.h>
 
 #include <cstdio>
 #include <fstream>
@@ -178,6 +180,86 @@ std::string UnixName(const std::string& path) {
   return out;
 }
 
+// Waits for `path` to hold `want` (a Linux program's output is not waited for) and returns
+// what it holds.
+std::string WaitForText(const std::string& path, const std::string& want) {
+  std::stringstream all;
+  for (int wait = 0; wait < 150 && all.str().find(want) == std::string::npos; ++wait) {
+    e2e::Settle(200);
+    std::ifstream in(path);
+    all.str("");
+    all << in.rdbuf();
+  }
+  return all.str();
+}
+
+// Reads `pdf` back with pdftotext -layout; empty when it cannot be run.
+std::string PdfText(const std::string& pdf, const std::string& textFile, const std::string& want) {
+  std::string unixPdf = UnixName(pdf), unixText = UnixName(textFile);
+  if (unixPdf.empty() || unixText.empty() ||
+      !RunUnix("/usr/bin/pdftotext -layout \"" + unixPdf + "\" \"" + unixText + "\""))
+    return "";
+  return WaitForText(textFile, want);
+}
+
+bool HavePrinter() {
+  DWORD needed = 0, count = 0;
+  EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &needed,
+                &count);
+  return needed > 0;
+}
+
+// PDF files in the Windows form of a Linux folder.
+std::vector<std::string> PdfFiles(const std::string& folder) {
+  std::vector<std::string> files;
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((folder + "\\*.pdf").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return files;
+  do {
+    files.push_back(folder + "\\" + found.cFileName);
+  } while (FindNextFileA(h, &found));
+  FindClose(h);
+  return files;
+}
+
+// A real printer (the test scripts' PDF printer): Print opens the system's Print dialog, OK
+// prints both pages, and the printed PDF reads back as the report.
+void PrintThroughTheDialog(VorlanSession& s, HWND preview) {
+  char out[MAX_PATH] = "";
+  if (!GetEnvironmentVariableA("VORLAN_PRINT_OUT", out, MAX_PATH)) {
+    GTEST_SKIP() << "a printer exists but VORLAN_PRINT_OUT does not say where its pages land";
+  }
+  std::string folder = std::string("Z:") + out;
+  for (char& c : folder) c = c == '/' ? '\\' : c;
+  size_t before = PdfFiles(folder).size();
+  e2e::Click(e2e::Control(preview, prndoc::kPreviewPrint));
+  HWND dialog = e2e::WaitWindow("Print", s.app->Pid(), 10000);
+  ASSERT_NE(dialog, nullptr);
+  e2e::Settle(300);
+  e2e::Screenshot(dialog, "print_system_dialog");
+  e2e::Click(e2e::Control(dialog, IDOK));
+  ASSERT_TRUE(e2e::WaitGone(dialog, 10000));
+  std::vector<std::string> files;
+  for (int wait = 0; wait < 150 && (files = PdfFiles(folder)).size() <= before; ++wait)
+    e2e::Settle(200);
+  ASSERT_GT(files.size(), before) << "no printed PDF appeared in " << folder;
+  std::string newest;
+  FILETIME newestTime{};
+  for (const auto& f : files) {
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (GetFileAttributesExA(f.c_str(), GetFileExInfoStandard, &a) &&
+        CompareFileTime(&a.ftLastWriteTime, &newestTime) > 0) {
+      newestTime = a.ftLastWriteTime;
+      newest = f;
+    }
+  }
+  e2e::Settle(1000);  // the driver finishes writing the file
+  std::string text = PdfText(newest, s.folder.File("printed.txt"), "Page 2 of 2");
+  EXPECT_NE(text.find("Song 035"), std::string::npos) << newest << "\n" << text;
+  EXPECT_NE(text.find("Page 2 of 2"), std::string::npos);
+  DeleteFileA(newest.c_str());
+}
+
 TEST(Print, PreviewPagesAndSavesAPdf) {
   VorlanSession s;
   ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), Numbered(36)));
@@ -204,32 +286,22 @@ TEST(Print, PreviewPagesAndSavesAPdf) {
   EXPECT_EQ(GetFileAttributesA((pdf + ".part").c_str()), INVALID_FILE_ATTRIBUTES);
   ASSERT_NE(GetFileAttributesA(pdf.c_str()), INVALID_FILE_ATTRIBUTES);
 
-  std::string text = s.folder.File("songs.txt");
-  std::string unixPdf = UnixName(pdf), unixText = UnixName(text);
-  if (!unixPdf.empty() && !unixText.empty() &&
-      RunUnix("/usr/bin/pdftotext -layout \"" + unixPdf + "\" \"" + unixText + "\"")) {
-    // A Unix program started this way is not waited for: wait for its output instead.
-    std::stringstream all;
-    for (int wait = 0; wait < 100 && all.str().find("Page 2 of 2") == std::string::npos; ++wait) {
-      e2e::Settle(200);
-      std::ifstream in(text);
-      all.str("");
-      all << in.rdbuf();
-    }
-    EXPECT_NE(all.str().find("All Songs:"), std::string::npos) << all.str();
-    EXPECT_NE(all.str().find("Song 035"), std::string::npos);
-    EXPECT_NE(all.str().find("Page 2 of 2"), std::string::npos);
-    EXPECT_NE(all.str().find("US-ABC-26-00135"), std::string::npos);
-  } else {
-    ADD_FAILURE() << "pdftotext could not be run on " << pdf;
-  }
+  std::string text = PdfText(pdf, s.folder.File("songs.txt"), "Page 2 of 2");
+  EXPECT_NE(text.find("All Songs:"), std::string::npos) << text;
+  EXPECT_NE(text.find("Song 035"), std::string::npos);
+  EXPECT_NE(text.find("Page 2 of 2"), std::string::npos);
+  EXPECT_NE(text.find("US-ABC-26-00135"), std::string::npos);
 
-  // No printer is installed here: Print says so instead of showing an empty dialog.
-  e2e::Click(e2e::Control(preview, prndoc::kPreviewPrint));
-  auto box = s.NextBox();
-  EXPECT_EQ(box.caption, "Print");
-  EXPECT_EQ(box.text.rfind("No printer is installed.", 0), 0u) << box.text;
-  s.Answer(box, IDOK);
+  if (HavePrinter()) {
+    PrintThroughTheDialog(s, preview);
+  } else {
+    // No printer: Print says so instead of showing an empty dialog.
+    e2e::Click(e2e::Control(preview, prndoc::kPreviewPrint));
+    auto box = s.NextBox();
+    EXPECT_EQ(box.caption, "Print");
+    EXPECT_EQ(box.text.rfind("No printer is installed.", 0), 0u) << box.text;
+    s.Answer(box, IDOK);
+  }
 
   e2e::SendKeys(preview, VK_ESCAPE);
   EXPECT_TRUE(e2e::WaitGone(preview, 5000));
