@@ -14,6 +14,7 @@
 #include "app/main_window_ids.h"
 #include "app/main_window_layout.h"
 #include "app/paging.h"
+#include "app/print_dialog.h"
 #include "app/record_search.h"
 #include "app/setup_dialog.h"
 #include "app/song_file.h"
@@ -60,15 +61,15 @@ void MainCommand(HWND window, int id) {
     case kCmdFindSong: FindByKey(window, 2); break;
     case kCmdFindAlbum: FindByKey(window, 3); break;
     case kCmdFindIsrc: FindByKey(window, 4); break;
+    case kCmdPrint: ShowPrintDialog(window); break;
     case kCmdAboutProgram: ShowSplash(window, true); break;
     case kCmdAboutDatabase: ShowDatabaseInfo(window, songHandle, SongFilePath()); break;
     case kCmdExport: ExportCsv(window); break;
     case IDCANCEL:  // Esc: leave at once, without asking about edits
       winui::EndModal(window, 0);
       break;
-    // Print, Backup / Restore and CSV Editor are carried out by the companion windows that are
-    // not part of the program yet; until then these commands do nothing.
-    case kCmdPrint:
+    // Backup / Restore and CSV Editor are carried out by the companion windows that are not
+    // part of the program yet; until then these commands do nothing.
     case kCmdBackupRestore:
     case kCmdCsvEditor:
     default: break;

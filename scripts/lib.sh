@@ -6,7 +6,7 @@ VORLAN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VORLAN_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   mingw-w64-tools libz-mingw-w64-dev zlib1g-dev libgtest-dev libbenchmark-dev
   wine wine64 xvfb xdotool x11-utils imagemagick fonts-wine fonts-liberation
-  poppler-utils iso-codes libsqlite3-dev liblmdb-dev)
+  poppler-utils iso-codes libsqlite3-dev liblmdb-dev cups printer-driver-cups-pdf)
 
 say() { printf '== %s\n' "$*"; }
 
@@ -52,6 +52,17 @@ ensure_wine_prefix() {
     timeout 60 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 &&
       timeout 60 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f \
         >/dev/null 2>&1 && touch "$WINEPREFIX/.vorlan-desktop"
+  fi
+  # Reports ask for Times New Roman, Courier New and Arial; the Liberation fonts have their
+  # metrics, so Wine is told to use them under those names.
+  if [ ! -f "$WINEPREFIX/.vorlan-fonts" ]; then
+    local ok=1 pair
+    for pair in "Times New Roman=Liberation Serif" "Courier New=Liberation Mono" \
+                "Arial=Liberation Sans"; do
+      timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" \
+        /d "${pair#*=}" /f >/dev/null 2>&1 || ok=0
+    done
+    [ "$ok" = 1 ] && touch "$WINEPREFIX/.vorlan-fonts"
   fi
   # Wine draws caption buttons with Marlett, found only in the prefix's own Fonts folder.
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
@@ -115,6 +126,44 @@ stop_display() {
 
 stop_wine() {
   [ -n "${WINEPREFIX:-}" ] && timeout 30 wineserver -k >/dev/null 2>&1 || true
+}
+
+# A private print server with one PDF printer, so Wine has a real printer for the print tests:
+# cupsd with its own folders under build/cups and its own socket (CUPS_SERVER, which Wine's
+# printing reads), the printer "VorlanPDF" made with the cups-pdf driver. Its pages land as
+# PDF files in VORLAN_PRINT_OUT (the driver's output folder, ${HOME}/PDF unless configured).
+VORLAN_CUPSD_PID=""
+start_printer() {
+  [ -x /usr/sbin/cupsd ] && [ -f /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd ] || return 0
+  local dir="$VORLAN_ROOT/build/cups" i
+  rm -rf "$dir" && mkdir -p "$dir"/{spool,cache,log,state,ppd}
+  printf 'Listen %s/cups.sock\nLogLevel warn\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n' \
+    "$dir" >"$dir/cupsd.conf"
+  printf '%s\n' "ServerRoot $dir" "RequestRoot $dir/spool" "CacheDir $dir/cache" \
+    "StateDir $dir/state" "TempDir $dir/spool" "ErrorLog $dir/log/error_log" \
+    "AccessLog $dir/log/access_log" "PageLog $dir/log/page_log" "ServerBin /usr/lib/cups" \
+    "DataDir /usr/share/cups" "Sandboxing relaxed" >"$dir/cups-files.conf"
+  /usr/sbin/cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >/dev/null 2>&1 &
+  VORLAN_CUPSD_PID=$!
+  for i in $(seq 1 50); do [ -S "$dir/cups.sock" ] && break; sleep 0.2; done
+  export CUPS_SERVER="$dir/cups.sock"
+  if timeout 30 lpadmin -p VorlanPDF -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
+       -E >/dev/null 2>&1 && timeout 30 lpadmin -d VorlanPDF >/dev/null 2>&1; then
+    local out
+    out=$(sed -n 's/^Out[[:space:]]\+//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -1)
+    out=${out:-'${HOME}/PDF'}
+    export VORLAN_PRINT_OUT="${out//\$\{HOME\}/$HOME}"
+    mkdir -p "$VORLAN_PRINT_OUT"
+    say "printer VorlanPDF (cups-pdf) writes to $VORLAN_PRINT_OUT"
+  else
+    stop_printer
+  fi
+}
+
+stop_printer() {
+  [ -n "$VORLAN_CUPSD_PID" ] && kill "$VORLAN_CUPSD_PID" 2>/dev/null
+  VORLAN_CUPSD_PID=""
+  unset CUPS_SERVER VORLAN_PRINT_OUT
 }
 
 # cmake configure + build of one preset; extra arguments go to the configure step.

@@ -1,0 +1,79 @@
+// A recording report document and a host over songs held in memory, for the report tests: the
+// host keeps its songs in key order (letters folded to one case, as the record manager does),
+// can fail any read, and records what it was asked; the document records every engine call as
+// a line of text.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/core/report_run.h"
+
+namespace app::testing {
+
+struct Song {
+  std::string artist, title, album, isrc;
+  int32_t length = 0, created = 0, released = 0;
+  bool isReleased = false;
+};
+
+SongRecord MakeSong(const Song& s);
+
+class RecordingDocument : public ReportDocument {
+ public:
+  void NewPage() override { calls.push_back("NewPage"); }
+  void Font(float size, uint32_t colour, const std::string& face) override;
+  void Text(float x, float y, int align, const std::string& text) override;
+  void SpecialText(float x, float y, int align, const std::string& text) override;
+  void Line(float x1, float y1, float x2, float y2, float width, uint32_t colour) override;
+  void Rect(float x1, float y1, float x2, float y2, float width, uint32_t fill,
+            uint32_t frame) override;
+  void SetProgress(int percent) override { progress.push_back(percent); }
+  bool CheckAbort() override { return ++abortChecks == abortAt; }
+  void End(int code) override { endCode = code; }
+
+  // The calls of page `n` (0-based), split at NewPage.
+  std::vector<std::string> Page(size_t n) const;
+  size_t Pages() const;
+  // Song lines on a page: the artist texts at x 0.50 below the heading.
+  std::vector<std::string> SongArtists(size_t page) const;
+
+  std::vector<std::string> calls;
+  std::vector<int> progress;
+  int abortChecks = 0;
+  int abortAt = -1;  // CheckAbort answers true on this call (1-based)
+  int endCode = 0;
+};
+
+class MemoryHost : public ReportHost {
+ public:
+  explicit MemoryHost(std::vector<Song> songs) : songs_(std::move(songs)) {}
+
+  int32_t OpenSongFile() override;
+  int32_t CountSongs() override { return int32_t(songs_.size()); }
+  int32_t ReadSong(int32_t op, SongRecord& record, const std::string& key,
+                   int32_t keyNumber) override;
+  void CloseSongFile() override;
+  std::string RecordLabel() override { return label; }
+  ReportClock Now() override { return {"12-13-2026", "15:04:05", 2026}; }
+  int32_t StartDocument(const std::string& title, ReportDocument*& doc) override;
+  void ShowMessage(const std::string& text, const std::string& caption, ReportIcon icon) override;
+
+  std::string label = "Nordlicht Records";
+  int32_t openResult = 1;
+  int32_t startResult = 1;
+  int failReadAt = -1;  // this read (1-based) answers failStatus
+  int32_t failStatus = 0;
+  // What happened, in order: "open", "close", "start <title>", "box <text>|<caption>|<icon>".
+  std::vector<std::string> events;
+  RecordingDocument doc;
+
+ private:
+  std::vector<Song> songs_;
+  std::vector<size_t> order_;  // song indexes in the walked key's order
+  size_t at_ = 0;
+  int reads_ = 0;
+};
+
+}  // namespace app::testing
