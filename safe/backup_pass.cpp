@@ -1,0 +1,341 @@
+// Backing up: StoreFiles (data files into the work files) and WriteBackupDisks (work files onto
+// one or more disks).
+#include "safe/backup_pass.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "safe/safe_messages.h"
+
+namespace safe {
+
+namespace {
+
+unsigned Percent(uint64_t part, uint64_t whole) {
+  if (whole == 0) return 100;
+  return static_cast<unsigned>(std::min<uint64_t>(100, part * 100 / whole));
+}
+
+// Reads the whole of a data file. False when it cannot be read.
+bool ReadWhole(VolumeFile& file, uint64_t length, Bytes* bytes) {
+  bytes->resize(static_cast<size_t>(length));
+  size_t got = 0;
+  return ReadFully(file, bytes->data(), bytes->size(), &got) == IoError::kNone && got == length;
+}
+
+// Writes one stored file: its image to the data stream and its entry to the table. False when
+// either write fails; the message names the work file.
+bool AppendStored(SafeSession& session, VolumeFile& raw, VolumeFile& footer, unsigned counter,
+                  const BackupEntry& entry, const Bytes& image) {
+  if (raw.Seek(raw.Length()) != IoError::kNone ||
+      raw.Write(image.data(), image.size()) != IoError::kNone) {
+    session.ui.Show(msg::CannotWriteWorkFile(session.WorkFile(kRawDataFile)));
+    return false;
+  }
+  auto bytes = EncodeEntry(entry);
+  if (footer.Seek(uint64_t{kEntrySize} * (counter - 1)) != IoError::kNone ||
+      footer.Write(bytes.data(), bytes.size()) != IoError::kNone) {
+    session.ui.Show(msg::CannotWriteWorkFile(session.WorkFile(kFooterFile)));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool StoreFiles(SafeSession& session) {
+  WorkFileGuard guard(session);
+  Volume& volume = session.volume;
+  Dialogue& ui = session.ui;
+  IoError error;
+  auto footer = volume.Open(session.WorkFile(kFooterFile), OpenMode::kCreate, &error);
+  auto raw = volume.Open(session.WorkFile(kRawDataFile), OpenMode::kCreate, &error);
+  if (!footer || !raw) {
+    ui.Show(msg::CannotWriteWorkFile(session.WorkFile(!footer ? kFooterFile : kRawDataFile)));
+    return false;
+  }
+  // The list is read as values, a folder selector and then a name per file; the bar moves at
+  // each value except a name that was skipped with a message or deleted.
+  const size_t values = session.files.size() * 2;
+  unsigned counter = 0;
+  for (size_t i = 0; i < session.files.size(); ++i) {
+    const DataFile& file = session.files[i];
+    BackupEntry entry;
+    entry.fileFlags = file.inDataFolder ? kInDataFolder : 0;
+    ui.SetProgress(Percent(2 * i + 1, values));
+
+    entry.fileName = file.name;
+    entry.dataStart = static_cast<uint32_t>(raw->Length() + 1);
+    std::string path = session.FolderOf(file.inDataFolder) + file.name;
+    if (!volume.Exists(path)) {
+      ui.SetProgress(Percent(2 * i + 2, values));
+      continue;
+    }
+    auto in = volume.Open(path, OpenMode::kReadShared, &error);
+    if (!in) {
+      ui.Show(msg::CannotReadFile(path));
+      return false;
+    }
+    uint64_t length = in->Length();
+    if (length > kLargestStored) {
+      ui.Show(msg::TooBig(file.name));
+      continue;
+    }
+    if (length == 0) {
+      in.reset();
+      volume.Delete(path);
+      continue;
+    }
+    Bytes bytes;
+    if (!ReadWhole(*in, length, &bytes)) {
+      ui.Show(msg::CannotReadFile(path));
+      return false;
+    }
+    in.reset();
+    entry.fileLength = static_cast<uint32_t>(length);
+    entry.checksum = FileChecksum(bytes);
+    if (length <= kLargestCompressed) {
+      ui.SetStatus("PASS1: Compressing " + path);
+      ui.Pump();
+      Image image = CompressImage(bytes.data(), bytes.size());
+      // A file zlib could not compress is stored as it is, flagged so.
+      if (image.zlibResult == 0) {
+        entry.fileFlags |= kCompressed;
+        bytes = std::move(image.bytes);
+      }
+    }
+    ui.SetStatus("PASS1: Storing " + path);
+    ui.Pump();
+    entry.storedLength = static_cast<uint32_t>(bytes.size());
+    ++counter;
+    if (!AppendStored(session, *raw, *footer, counter, entry, bytes)) return false;
+    ui.SetProgress(Percent(2 * i + 2, values));
+  }
+  ui.SetProgress(0);
+  guard.Keep();
+  return true;
+}
+
+namespace {
+
+// One run of pass 2: the state that moves from disk to disk.
+class DiskWriter {
+ public:
+  DiskWriter(SafeSession& session, std::string drive, std::string path, int32_t setId,
+             uint8_t countAndLast)
+      : s_(session),
+        drive_(std::move(drive)),
+        path_(std::move(path)),
+        floppy_(IsFloppyDrive(drive_)),
+        setId_(setId),
+        countAndLast_(countAndLast) {}
+
+  bool Run(VolumeFile& raw, VolumeFile& footer);
+
+ private:
+  bool StartDisk();
+  bool HoldsEarlierDiskOfThisSet(unsigned* held);
+  bool NextDisk();
+  bool CopyStream(VolumeFile& raw);
+  bool WriteTable(const Bytes& table);
+  bool MarkLastDisk();
+  bool Abandon(IoError error);
+
+  SafeSession& s_;
+  std::string drive_, path_;
+  bool floppy_;
+  int32_t setId_;
+  uint8_t countAndLast_;
+  unsigned disk_ = 1;
+  std::unique_ptr<VolumeFile> out_;
+};
+
+// Creates the backup file on the disk in the drive and writes its header, asking again while
+// that fails. False when the user gives up.
+bool DiskWriter::StartDisk() {
+  for (;;) {
+    unsigned held = 0;
+    if (disk_ > 1 && HoldsEarlierDiskOfThisSet(&held)) {
+      if (s_.ui.Show(msg::SameDiskAgain(held, disk_)) != Answer::kOk) return false;
+      continue;
+    }
+    IoError error;
+    out_ = s_.volume.Open(path_, OpenMode::kCreate, &error);
+    if (!out_) {
+      if (s_.ui.Show(msg::NotReady(drive_)) == Answer::kAbort) return false;
+      continue;
+    }
+    auto header = EncodeHeader({countAndLast_, setId_, static_cast<uint8_t>(disk_ - 1)});
+    if (out_->Write(header.data(), header.size()) != IoError::kNone) {
+      out_.reset();
+      if (s_.ui.Show(msg::WriteError(drive_)) == Answer::kAbort) {
+        s_.volume.Delete(path_);
+        return false;
+      }
+      continue;
+    }
+    s_.ui.SetStatus("Writing Disk #" + std::to_string(disk_));
+    s_.ui.Pump();
+    return true;
+  }
+}
+
+// A floppy whose backup file is an earlier disk of the set being written was not swapped:
+// writing on would destroy that disk.
+bool DiskWriter::HoldsEarlierDiskOfThisSet(unsigned* held) {
+  if (!s_.volume.Exists(path_)) return false;
+  IoError error;
+  auto in = s_.volume.Open(path_, OpenMode::kRead, &error);
+  if (!in) return false;
+  uint8_t bytes[kHeaderSize];
+  size_t got = 0;
+  BackupHeader header;
+  if (ReadFully(*in, bytes, sizeof bytes, &got) != IoError::kNone || got != sizeof bytes ||
+      !DecodeHeader(bytes, &header) || header.setId != setId_ || header.diskIndex + 1u >= disk_) {
+    return false;
+  }
+  *held = header.diskIndex + 1u;
+  return true;
+}
+
+// The disk in the drive is full: says so, asks for the next one and starts it.
+bool DiskWriter::NextDisk() {
+  out_.reset();
+  s_.ui.Show(msg::DiskComplete(disk_, drive_));
+  ++disk_;
+  if (s_.ui.Show(msg::NextDiskForBackup(disk_)) != Answer::kOk) return false;
+  return StartDisk();
+}
+
+// Ends the backup without a set: the partial backup file goes and the user is told why (on a
+// fixed drive a full drive ends it too, as there is no next disk to ask for).
+bool DiskWriter::Abandon(IoError error) {
+  out_.reset();
+  s_.volume.Delete(path_);
+  s_.ui.Show(error == IoError::kDiskFull ? msg::DriveFull(drive_) : msg::CannotWriteBackup(drive_));
+  return false;
+}
+
+bool DiskWriter::CopyStream(VolumeFile& raw) {
+  const size_t chunk = floppy_ ? kBlockSize : kFixedDriveChunk;
+  const uint64_t total = raw.Length();
+  Bytes buffer(chunk);
+  for (;;) {
+    uint64_t from = raw.Position();
+    size_t got = 0;
+    if (ReadFully(raw, buffer.data(), chunk, &got) != IoError::kNone) {
+      out_.reset();
+      s_.volume.Delete(path_);
+      s_.ui.Show(msg::CannotWriteWorkFile(s_.WorkFile(kRawDataFile)));
+      return false;
+    }
+    if (got == 0) return true;
+    uint64_t at = out_->Position();
+    IoError error = out_->Write(buffer.data(), got);
+    if (error != IoError::kNone) {
+      if (!floppy_) return Abandon(error);
+      // The disk keeps whole blocks only; the block that did not fit starts the next disk.
+      if (out_->Truncate(at) != IoError::kNone) return Abandon(IoError::kOther);
+      raw.Seek(from);
+      if (!NextDisk()) return false;
+      continue;
+    }
+    s_.ui.SetProgress(Percent(from + 1 + chunk, total));
+  }
+}
+
+bool DiskWriter::WriteTable(const Bytes& table) {
+  bool fits = table.size() <= s_.volume.FreeSpace(drive_);
+  if (fits) {
+    uint64_t at = out_->Position();
+    IoError error = out_->Write(table.data(), table.size());
+    if (error == IoError::kNone) return true;
+    if (!floppy_) return Abandon(error);
+    if (out_->Truncate(at) != IoError::kNone) return Abandon(IoError::kOther);
+  } else if (!floppy_) {
+    return Abandon(IoError::kDiskFull);
+  }
+  // The table goes on a disk of its own, after the header.
+  if (!NextDisk()) return false;
+  if (out_->Write(table.data(), table.size()) != IoError::kNone) {
+    return Abandon(IoError::kOther);
+  }
+  return true;
+}
+
+bool DiskWriter::MarkLastDisk() {
+  uint8_t header[kHeaderSize];
+  size_t got = 0;
+  if (out_->Seek(0) != IoError::kNone ||
+      ReadFully(*out_, header, sizeof header, &got) != IoError::kNone || got != sizeof header) {
+    return Abandon(IoError::kOther);
+  }
+  header[2] |= kLastDisk;
+  if (out_->Seek(0) != IoError::kNone || out_->Write(header, sizeof header) != IoError::kNone) {
+    return Abandon(IoError::kOther);
+  }
+  return true;
+}
+
+bool DiskWriter::Run(VolumeFile& raw, VolumeFile& footer) {
+  if (!StartDisk()) return false;
+  if (!CopyStream(raw)) return false;
+  Bytes table(static_cast<size_t>(footer.Length()));
+  size_t got = 0;
+  if (footer.Seek(0) != IoError::kNone ||
+      ReadFully(footer, table.data(), table.size(), &got) != IoError::kNone ||
+      got != table.size()) {
+    out_.reset();
+    s_.volume.Delete(path_);
+    s_.ui.Show(msg::CannotWriteWorkFile(s_.WorkFile(kFooterFile)));
+    return false;
+  }
+  if (!WriteTable(table) || !MarkLastDisk()) return false;
+  out_.reset();
+  if (floppy_) s_.ui.Show(msg::DiskComplete(disk_, drive_));
+  s_.ui.Show(msg::BackupDone());
+  return true;
+}
+
+bool HasDriveLetter(const std::string& drive) {
+  return drive.size() >= 2 && std::isalpha(static_cast<unsigned char>(drive[0])) && drive[1] == ':';
+}
+
+}  // namespace
+
+bool WriteBackupDisks(SafeSession& session) {
+  WorkFileGuard guard(session);
+  LocalTime now = session.clock();
+  int32_t setId = NewSetId(now);
+  if (!HasDriveLetter(session.drive)) {
+    session.ui.Show(msg::DriveLetter());
+    return false;
+  }
+  std::string drive = session.drive.substr(0, 2);
+  Volume& volume = session.volume;
+  std::string path =
+      BackupFilePath(drive, now, [&](const std::string& p) { return volume.Exists(p); });
+  if (volume.Exists(path)) {
+    if (session.ui.Show(msg::Overwrite()) != Answer::kYes) return false;
+    volume.Delete(path);
+  }
+  IoError error;
+  auto raw = volume.Open(session.WorkFile(kRawDataFile), OpenMode::kRead, &error);
+  auto footer = volume.Open(session.WorkFile(kFooterFile), OpenMode::kRead, &error);
+  uint64_t count = footer ? footer->Length() / kEntrySize : 0;
+  if (!raw || count == 0) return false;
+  count = std::min<uint64_t>(count, kMaxEntries);
+  DiskWriter writer(session, drive, path, setId, static_cast<uint8_t>(count - 1));
+  return writer.Run(*raw, *footer);
+}
+
+void RunBackup(SafeSession& session) {
+  DeleteWorkFiles(session);
+  session.ui.SetBusy(true);
+  if (StoreFiles(session)) WriteBackupDisks(session);
+  session.ui.SetStatus("Idle");
+  session.ui.SetProgress(0);
+  session.ui.SetBusy(false);
+}
+
+}  // namespace safe

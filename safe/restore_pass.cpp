@@ -1,0 +1,279 @@
+// Restoring: ReadBackupDisks (disks into the work files) and RestoreFiles (work files into the
+// program and data folders).
+#include "safe/restore_pass.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "safe/backup_reader.h"
+#include "safe/safe_messages.h"
+
+namespace safe {
+
+namespace {
+
+unsigned Percent(uint64_t part, uint64_t whole) {
+  if (whole == 0) return 100;
+  return static_cast<unsigned>(std::min<uint64_t>(100, part * 100 / whole));
+}
+
+Message ReadFailure(IoError error) {
+  return error == IoError::kMedia ? msg::MediaError() : msg::ReadError();
+}
+
+bool WriteAll(VolumeFile& file, const uint8_t* data, size_t n) {
+  return file.Write(data, n) == IoError::kNone;
+}
+
+enum class Step { kNextDisk, kRetryDisk, kDone, kStop };
+
+// One run of pass 1.
+class DiskReader {
+ public:
+  DiskReader(SafeSession& session, std::string drive, std::string path, VolumeFile& raw,
+             VolumeFile& footer)
+      : s_(session), drive_(std::move(drive)), path_(std::move(path)), raw_(raw), footer_(footer) {}
+
+  bool Run() {
+    for (;;) {
+      switch (ReadDisk()) {
+        case Step::kDone: return true;
+        case Step::kStop: return false;
+        case Step::kRetryDisk: break;
+        case Step::kNextDisk:
+          ++disk_;
+          s_.ui.Show(msg::NextDiskForRestore(disk_));
+          break;
+      }
+    }
+  }
+
+ private:
+  Step Refuse(const Message& question) {
+    return s_.ui.Show(question) == Answer::kOk ? Step::kRetryDisk : Step::kStop;
+  }
+  Step ReadDisk();
+  Step CopySlice(VolumeFile& in, const DiskLayout& layout, uint64_t length);
+  Step CopyTable(VolumeFile& in, const DiskLayout& layout);
+
+  SafeSession& s_;
+  std::string drive_, path_;
+  VolumeFile& raw_;
+  VolumeFile& footer_;
+  unsigned disk_ = 1;
+  int32_t firstSetId_ = 0;
+};
+
+Step DiskReader::ReadDisk() {
+  s_.ui.SetStatus("Reading Disk #" + std::to_string(disk_));
+  s_.ui.Pump();
+  IoError error;
+  auto in = s_.volume.Open(path_, OpenMode::kRead, &error);
+  DiskLayout layout;
+  DiskProblem problem = DiskProblem::kNotBackupFile;
+  uint64_t length = 0;
+  if (in) {
+    length = in->Length();
+    uint8_t head[kHeaderSize];
+    size_t got = 0;
+    if (IoError read = ReadFully(*in, head, sizeof head, &got); read != IoError::kNone) {
+      s_.ui.Show(ReadFailure(read));
+      return Step::kStop;
+    }
+    problem = ReadDiskLayout(head, got, length, &layout);
+    s_.ui.SetProgress(Percent(in->Position() + 1, length));
+  }
+  if (problem != DiskProblem::kNone) {
+    in.reset();
+    s_.ui.Show(msg::InvalidFile());
+    if (!IsFloppyDrive(drive_)) return Step::kStop;
+    return Refuse(msg::AnotherDisk(disk_));
+  }
+  switch (CheckSequence(layout.header, disk_, firstSetId_)) {
+    case SequenceProblem::kWrongNumber:
+      in.reset();
+      return Refuse(msg::WrongNumber(layout.header.diskIndex + 1u, disk_));
+    case SequenceProblem::kWrongSet: in.reset(); return Refuse(msg::WrongSet());
+    case SequenceProblem::kNone: break;
+  }
+  if (disk_ == 1) firstSetId_ = layout.header.setId;
+  if (Step step = CopySlice(*in, layout, length); step != Step::kNextDisk) return step;
+  if (layout.header.IsLast()) return CopyTable(*in, layout);
+  return Step::kNextDisk;
+}
+
+// Appends the disk's slice to the data stream in chunks of 512 bytes; on the last disk the
+// chunks stop where the table starts.
+Step DiskReader::CopySlice(VolumeFile& in, const DiskLayout& layout, uint64_t length) {
+  uint8_t chunk[kBlockSize];
+  const bool last = layout.header.IsLast();
+  uint64_t position = layout.sliceStart;
+  for (;;) {
+    size_t want = kBlockSize;
+    if (last) want = static_cast<size_t>(std::min<uint64_t>(want, layout.sliceEnd - position));
+    size_t got = 0;
+    if (want > 0) {
+      if (IoError read = in.Read(chunk, want, &got); read != IoError::kNone) {
+        s_.ui.Show(ReadFailure(read));
+        return Step::kStop;
+      }
+    }
+    if (got > 0 && !WriteAll(raw_, chunk, got)) {
+      s_.ui.Show(msg::CannotWriteWorkFile(s_.WorkFile(kRawDataFile)));
+      return Step::kStop;
+    }
+    position += got;
+    if (got > 0) s_.ui.SetProgress(Percent(position + 1, length));
+    if (got == 0 || (last && position >= layout.sliceEnd)) return Step::kNextDisk;
+  }
+}
+
+Step DiskReader::CopyTable(VolumeFile& in, const DiskLayout& layout) {
+  Bytes table(layout.header.TableLength());
+  size_t got = 0;
+  if (IoError read = ReadFully(in, table.data(), table.size(), &got); read != IoError::kNone) {
+    s_.ui.Show(ReadFailure(read));
+    return Step::kStop;
+  }
+  if (got != table.size()) {
+    s_.ui.Show(msg::ReadError());
+    return Step::kStop;
+  }
+  if (!WriteAll(footer_, table.data(), table.size())) {
+    s_.ui.Show(msg::CannotWriteWorkFile(s_.WorkFile(kFooterFile)));
+    return Step::kStop;
+  }
+  return Step::kDone;
+}
+
+}  // namespace
+
+std::string ChooseBackupFile(SafeSession& session, const std::string& drive) {
+  std::vector<std::string> names = session.volume.List(drive, "VORLAN*.BKP");
+  if (names.empty()) return drive + "\\VORLAN.BKP";
+  if (names.size() == 1) return drive + "\\" + names.front();
+  std::string chosen = session.ui.ChooseBackupFile(drive, names);
+  return chosen.empty() ? std::string() : drive + "\\" + chosen;
+}
+
+bool ReadBackupDisks(SafeSession& session) {
+  WorkFileGuard guard(session);
+  if (session.drive.size() < 2 || !std::isalpha(static_cast<unsigned char>(session.drive[0])) ||
+      session.drive[1] != ':') {
+    session.ui.Show(msg::DriveLetter());
+    return false;
+  }
+  std::string drive = session.drive.substr(0, 2);
+  std::string path = ChooseBackupFile(session, drive);
+  if (path.empty()) return false;
+  if (!session.volume.Exists(path)) {
+    session.ui.Show(msg::NoBackup(drive));
+    return false;
+  }
+  IoError error;
+  auto raw = session.volume.Open(session.WorkFile(kRawDataFile), OpenMode::kCreate, &error);
+  auto footer = session.volume.Open(session.WorkFile(kFooterFile), OpenMode::kCreate, &error);
+  if (!raw || !footer) {
+    session.ui.Show(msg::CannotWriteWorkFile(session.WorkFile(!raw ? kRawDataFile : kFooterFile)));
+    return false;
+  }
+  if (!DiskReader(session, drive, path, *raw, *footer).Run()) return false;
+  guard.Keep();
+  return true;
+}
+
+namespace {
+
+// Writes the bytes beside the target and puts them in its place. False when any step fails;
+// the target is then as it was and the side file is gone.
+bool ReplaceFile(Volume& volume, const std::string& path, const Bytes& bytes) {
+  std::string temp = RestoreTempPath(path);
+  IoError error;
+  auto out = volume.Open(temp, OpenMode::kCreate, &error);
+  bool written = out && WriteAll(*out, bytes.data(), bytes.size());
+  out.reset();
+  if (written && volume.Replace(temp, path) == IoError::kNone) return true;
+  volume.Delete(temp);
+  return false;
+}
+
+// Restores entry `entry`; false (after its message) when it was not.
+bool RestoreEntry(SafeSession& session, VolumeFile& raw, uint64_t streamLength,
+                  const BackupEntry& entry) {
+  Dialogue& ui = session.ui;
+  EntryProblem problem = CheckEntry(entry, streamLength);
+  if (problem == EntryProblem::kUnsafeName) {
+    ui.Show(msg::UnsafeName(entry.fileName));
+    return false;
+  }
+  if (problem != EntryProblem::kNone) {
+    ui.Show(msg::DamagedEntry(entry.fileName));
+    return false;
+  }
+  std::string path = session.FolderOf(entry.InDataFolder()) + entry.fileName;
+  Bytes bytes(entry.storedLength);
+  size_t got = 0;
+  if (raw.Seek(entry.dataStart - 1u) != IoError::kNone ||
+      ReadFully(raw, bytes.data(), bytes.size(), &got) != IoError::kNone || got != bytes.size()) {
+    ui.Show(msg::DamagedEntry(entry.fileName));
+    return false;
+  }
+  if (entry.IsCompressed()) {
+    ui.SetStatus("De-Compressing " + path);
+    ui.Pump();
+    bytes = ExpandImage(bytes.data(), bytes.size(), entry.fileLength).bytes;
+  }
+  ui.SetStatus("Restoring " + path);
+  ui.Pump();
+  if (bytes.size() != entry.fileLength || FileChecksum(bytes) != entry.checksum) {
+    ui.Show(msg::ChecksumError(path));
+    return false;
+  }
+  if (!ReplaceFile(session.volume, path, bytes)) {
+    ui.Show(msg::CannotRestore(path));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+unsigned RestoreFiles(SafeSession& session) {
+  WorkFileGuard guard(session);
+  Volume& volume = session.volume;
+  std::string footerPath = session.WorkFile(kFooterFile);
+  std::string rawPath = session.WorkFile(kRawDataFile);
+  if (!volume.Exists(footerPath) || !volume.Exists(rawPath)) return 0;
+  IoError error;
+  auto footer = volume.Open(footerPath, OpenMode::kRead, &error);
+  auto raw = volume.Open(rawPath, OpenMode::kRead, &error);
+  if (!footer || !raw) return 0;
+  const uint64_t count = footer->Length() / kEntrySize;
+  const uint64_t streamLength = raw->Length();
+  unsigned errors = 0;
+  for (uint64_t i = 1; i <= count; ++i) {
+    uint8_t bytes[kEntrySize];
+    size_t got = 0;
+    bool read = footer->Seek((i - 1) * kEntrySize) == IoError::kNone &&
+                ReadFully(*footer, bytes, sizeof bytes, &got) == IoError::kNone &&
+                got == sizeof bytes;
+    if (!read || !RestoreEntry(session, *raw, streamLength, DecodeEntry(bytes))) ++errors;
+    session.ui.SetProgress(Percent(i, count));
+  }
+  footer.reset();
+  raw.reset();
+  session.ui.Show(msg::RestoreDone(static_cast<unsigned>(count), errors));
+  return errors;
+}
+
+void RunRestore(SafeSession& session) {
+  if (session.ui.Show(msg::RestoreQuestion()) != Answer::kYes) return;
+  DeleteWorkFiles(session);
+  session.ui.SetBusy(true);
+  if (ReadBackupDisks(session)) RestoreFiles(session);
+  session.ui.SetStatus("Idle");
+  session.ui.SetProgress(0);
+  session.ui.SetBusy(false);
+}
+
+}  // namespace safe
