@@ -36,11 +36,13 @@ class BackupRestore : public SafeTest {
   // A backup file of one disk holding `stream` and a table of `entries`.
   static Bytes HandMadeSet(const Bytes& stream, const std::vector<BackupEntry>& entries) {
     auto head = EncodeHeader({static_cast<uint8_t>(0x80 | (entries.size() - 1)), 1, 0});
-    Bytes file(head.begin(), head.end());
-    file.insert(file.end(), stream.begin(), stream.end());
+    Bytes file(kHeaderSize + stream.size() + kEntrySize * entries.size());
+    std::copy(head.begin(), head.end(), file.begin());
+    std::copy(stream.begin(), stream.end(), file.begin() + kHeaderSize);
+    auto at = file.begin() + kHeaderSize + stream.size();
     for (const BackupEntry& e : entries) {
       auto bytes = EncodeEntry(e);
-      file.insert(file.end(), bytes.begin(), bytes.end());
+      at = std::copy(bytes.begin(), bytes.end(), at);
     }
     return file;
   }
@@ -132,7 +134,9 @@ TEST_F(BackupRestore, SizeLimitsDecideWhatIsCompressedStoredOrLeftOut) {
     ASSERT_EQ(entries.size(), c.flags.size());
     for (size_t i = 0; i < entries.size(); ++i) {
       EXPECT_EQ(entries[i].fileFlags, c.flags[i]);
-      if (!entries[i].IsCompressed()) EXPECT_EQ(entries[i].storedLength, entries[i].fileLength);
+      if (!entries[i].IsCompressed()) {
+        EXPECT_EQ(entries[i].storedLength, entries[i].fileLength);
+      }
     }
     EXPECT_EQ(volume.Exists(ini), c.settings > 0);
   }
