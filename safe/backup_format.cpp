@@ -71,8 +71,8 @@ BackupEntry DecodeEntry(const uint8_t* bytes) {
   return entry;
 }
 
-uint32_t FileChecksum(const uint8_t* data, size_t length) {
-  uLong crc = crc32(0L, Z_NULL, 0);
+uint32_t FileChecksum(const uint8_t* data, size_t length, uint32_t previous) {
+  uLong crc = previous;
   // zlib takes a 32-bit length per call; files above 4 GiB never reach here but the loop keeps
   // the call honest for any length.
   while (length > 0) {

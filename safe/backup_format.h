@@ -65,8 +65,10 @@ struct BackupEntry {
 std::array<uint8_t, kEntrySize> EncodeEntry(const BackupEntry& entry);
 BackupEntry DecodeEntry(const uint8_t* bytes);
 
-// CRC-32 (reflected 0xEDB88320, preset and final complement) of the bytes.
-uint32_t FileChecksum(const uint8_t* data, size_t length);
+// CRC-32 (reflected 0xEDB88320, preset and final complement) of the bytes. Passing the
+// checksum of the bytes before them as `previous` continues it, so a file read in parts gets
+// the checksum of the whole.
+uint32_t FileChecksum(const uint8_t* data, size_t length, uint32_t previous = 0);
 inline uint32_t FileChecksum(const Bytes& data) { return FileChecksum(data.data(), data.size()); }
 
 // A stored image and zlib's result code (0 is success).

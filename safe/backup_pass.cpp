@@ -23,22 +23,57 @@ bool ReadWhole(VolumeFile& file, uint64_t length, Bytes* bytes) {
   return ReadFully(file, bytes->data(), bytes->size(), &got) == IoError::kNone && got == length;
 }
 
-// Writes one stored file: its image to the data stream and its entry to the table. False when
-// either write fails; the message names the work file.
-bool AppendStored(SafeSession& session, VolumeFile& raw, VolumeFile& footer, unsigned counter,
-                  const BackupEntry& entry, const Bytes& image) {
-  if (raw.Seek(raw.Length()) != IoError::kNone ||
-      raw.Write(image.data(), image.size()) != IoError::kNone) {
-    session.ui.Show(msg::CannotWriteWorkFile(session.WorkFile(kRawDataFile)));
-    return false;
+enum class Stored { kOk, kCannotRead, kCannotWrite };
+
+// Copies a file that is stored as it is into the data stream in chunks, taking its checksum on
+// the way, so that a large file never has to fit in memory.
+Stored StreamAsIs(VolumeFile& in, uint64_t length, VolumeFile& raw, uint32_t* checksum) {
+  Bytes chunk(static_cast<size_t>(std::min<uint64_t>(length, kFixedDriveChunk)));
+  uint64_t done = 0;
+  uint32_t crc = 0;
+  while (done < length) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(chunk.size(), length - done));
+    size_t got = 0;
+    if (ReadFully(in, chunk.data(), want, &got) != IoError::kNone || got != want) {
+      return Stored::kCannotRead;
+    }
+    crc = FileChecksum(chunk.data(), got, crc);
+    if (raw.Write(chunk.data(), got) != IoError::kNone) return Stored::kCannotWrite;
+    done += got;
   }
-  auto bytes = EncodeEntry(entry);
-  if (footer.Seek(uint64_t{kEntrySize} * (counter - 1)) != IoError::kNone ||
-      footer.Write(bytes.data(), bytes.size()) != IoError::kNone) {
-    session.ui.Show(msg::CannotWriteWorkFile(session.WorkFile(kFooterFile)));
-    return false;
+  *checksum = crc;
+  return Stored::kOk;
+}
+
+// Appends one data file's stored image to the data stream and fills in the entry's lengths,
+// checksum and compressed flag. A file up to the compression limit is compressed in memory
+// (stored as it is when zlib fails); a larger one is copied as it is.
+Stored AppendImage(SafeSession& session, VolumeFile& in, uint64_t length, const std::string& path,
+                   VolumeFile& raw, BackupEntry* entry) {
+  Dialogue& ui = session.ui;
+  entry->fileLength = static_cast<uint32_t>(length);
+  if (raw.Seek(raw.Length()) != IoError::kNone) return Stored::kCannotWrite;
+  if (length > kLargestCompressed) {
+    ui.SetStatus("PASS1: Storing " + path);
+    ui.Pump();
+    entry->storedLength = static_cast<uint32_t>(length);
+    return StreamAsIs(in, length, raw, &entry->checksum);
   }
-  return true;
+  Bytes bytes;
+  if (!ReadWhole(in, length, &bytes)) return Stored::kCannotRead;
+  entry->checksum = FileChecksum(bytes);
+  ui.SetStatus("PASS1: Compressing " + path);
+  ui.Pump();
+  Image image = CompressImage(bytes.data(), bytes.size());
+  if (image.zlibResult == 0) {
+    entry->fileFlags |= kCompressed;
+    bytes = std::move(image.bytes);
+  }
+  ui.SetStatus("PASS1: Storing " + path);
+  ui.Pump();
+  entry->storedLength = static_cast<uint32_t>(bytes.size());
+  return raw.Write(bytes.data(), bytes.size()) == IoError::kNone ? Stored::kOk
+                                                                 : Stored::kCannotWrite;
 }
 
 }  // namespace
@@ -86,29 +121,20 @@ bool StoreFiles(SafeSession& session) {
       volume.Delete(path);
       continue;
     }
-    Bytes bytes;
-    if (!ReadWhole(*in, length, &bytes)) {
-      ui.Show(msg::CannotReadFile(path));
+    switch (AppendImage(session, *in, length, path, *raw, &entry)) {
+      case Stored::kOk: break;
+      case Stored::kCannotRead: ui.Show(msg::CannotReadFile(path)); return false;
+      case Stored::kCannotWrite:
+        ui.Show(msg::CannotWriteWorkFile(session.WorkFile(kRawDataFile)));
+        return false;
+    }
+    ++counter;
+    auto bytes = EncodeEntry(entry);
+    if (footer->Seek(uint64_t{kEntrySize} * (counter - 1)) != IoError::kNone ||
+        footer->Write(bytes.data(), bytes.size()) != IoError::kNone) {
+      ui.Show(msg::CannotWriteWorkFile(session.WorkFile(kFooterFile)));
       return false;
     }
-    in.reset();
-    entry.fileLength = static_cast<uint32_t>(length);
-    entry.checksum = FileChecksum(bytes);
-    if (length <= kLargestCompressed) {
-      ui.SetStatus("PASS1: Compressing " + path);
-      ui.Pump();
-      Image image = CompressImage(bytes.data(), bytes.size());
-      // A file zlib could not compress is stored as it is, flagged so.
-      if (image.zlibResult == 0) {
-        entry.fileFlags |= kCompressed;
-        bytes = std::move(image.bytes);
-      }
-    }
-    ui.SetStatus("PASS1: Storing " + path);
-    ui.Pump();
-    entry.storedLength = static_cast<uint32_t>(bytes.size());
-    ++counter;
-    if (!AppendStored(session, *raw, *footer, counter, entry, bytes)) return false;
     ui.SetProgress(Percent(2 * i + 2, values));
   }
   ui.SetProgress(0);

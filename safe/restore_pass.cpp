@@ -102,23 +102,24 @@ Step DiskReader::ReadDisk() {
   return Step::kNextDisk;
 }
 
-// Appends the disk's slice to the data stream in chunks of 512 bytes; on the last disk the
-// chunks stop where the table starts.
+// Appends the disk's slice to the data stream in chunks; on the last disk the chunks stop where
+// the table starts. Chunks are large: the slice is the same whatever their size, and small
+// reads cost a system call each.
 Step DiskReader::CopySlice(VolumeFile& in, const DiskLayout& layout, uint64_t length) {
-  uint8_t chunk[kBlockSize];
+  Bytes chunk(kReadChunk);
   const bool last = layout.header.IsLast();
   uint64_t position = layout.sliceStart;
   for (;;) {
-    size_t want = kBlockSize;
+    size_t want = kReadChunk;
     if (last) want = static_cast<size_t>(std::min<uint64_t>(want, layout.sliceEnd - position));
     size_t got = 0;
     if (want > 0) {
-      if (IoError read = in.Read(chunk, want, &got); read != IoError::kNone) {
+      if (IoError read = in.Read(chunk.data(), want, &got); read != IoError::kNone) {
         s_.ui.Show(ReadFailure(read));
         return Step::kStop;
       }
     }
-    if (got > 0 && !WriteAll(raw_, chunk, got)) {
+    if (got > 0 && !WriteAll(raw_, chunk.data(), got)) {
       s_.ui.Show(msg::CannotWriteWorkFile(s_.WorkFile(kRawDataFile)));
       return Step::kStop;
     }
@@ -184,20 +185,62 @@ bool ReadBackupDisks(SafeSession& session) {
 
 namespace {
 
-// Writes the bytes beside the target and puts them in its place. False when any step fails;
-// the target is then as it was and the side file is gone.
-bool ReplaceFile(Volume& volume, const std::string& path, const Bytes& bytes) {
+enum class Written { kOk, kCannotRead, kCannotWrite, kChecksum };
+
+// Writes a file beside its target from `fill` and puts it in the target's place when `fill`
+// succeeded. On any failure the target is as it was and the side file is gone.
+template <typename Fill>
+Written WriteBeside(Volume& volume, const std::string& path, Fill fill) {
   std::string temp = RestoreTempPath(path);
   IoError error;
   auto out = volume.Open(temp, OpenMode::kCreate, &error);
-  bool written = out && WriteAll(*out, bytes.data(), bytes.size());
+  Written result = out ? fill(*out) : Written::kCannotWrite;
   out.reset();
-  if (written && volume.Replace(temp, path) == IoError::kNone) return true;
-  volume.Delete(temp);
-  return false;
+  if (result == Written::kOk && volume.Replace(temp, path) != IoError::kNone) {
+    result = Written::kCannotWrite;
+  }
+  if (result != Written::kOk) volume.Delete(temp);
+  return result;
 }
 
-// Restores entry `entry`; false (after its message) when it was not.
+// Copies an image stored as it is from the data stream in chunks, taking its checksum on the
+// way: a large file never has to fit in memory.
+Written CopyStored(VolumeFile& raw, const BackupEntry& entry, VolumeFile& out) {
+  if (raw.Seek(entry.dataStart - 1u) != IoError::kNone) return Written::kCannotRead;
+  Bytes chunk(std::min<size_t>(entry.storedLength, kReadChunk));
+  uint64_t left = entry.storedLength;
+  uint32_t crc = 0;
+  while (left > 0) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(chunk.size(), left));
+    size_t got = 0;
+    if (ReadFully(raw, chunk.data(), want, &got) != IoError::kNone || got != want) {
+      return Written::kCannotRead;
+    }
+    crc = FileChecksum(chunk.data(), got, crc);
+    if (!WriteAll(out, chunk.data(), got)) return Written::kCannotWrite;
+    left -= got;
+  }
+  return crc == entry.checksum ? Written::kOk : Written::kChecksum;
+}
+
+// Reads and expands a compressed image.
+Written ReadCompressed(SafeSession& session, VolumeFile& raw, const BackupEntry& entry,
+                       const std::string& path, Bytes* bytes) {
+  bytes->resize(entry.storedLength);
+  size_t got = 0;
+  if (raw.Seek(entry.dataStart - 1u) != IoError::kNone ||
+      ReadFully(raw, bytes->data(), bytes->size(), &got) != IoError::kNone ||
+      got != bytes->size()) {
+    return Written::kCannotRead;
+  }
+  session.ui.SetStatus("De-Compressing " + path);
+  session.ui.Pump();
+  *bytes = ExpandImage(bytes->data(), bytes->size(), entry.fileLength).bytes;
+  bool intact = bytes->size() == entry.fileLength && FileChecksum(*bytes) == entry.checksum;
+  return intact ? Written::kOk : Written::kChecksum;
+}
+
+// Restores one entry; false (after its message) when it was not.
 bool RestoreEntry(SafeSession& session, VolumeFile& raw, uint64_t streamLength,
                   const BackupEntry& entry) {
   Dialogue& ui = session.ui;
@@ -211,29 +254,30 @@ bool RestoreEntry(SafeSession& session, VolumeFile& raw, uint64_t streamLength,
     return false;
   }
   std::string path = session.FolderOf(entry.InDataFolder()) + entry.fileName;
-  Bytes bytes(entry.storedLength);
-  size_t got = 0;
-  if (raw.Seek(entry.dataStart - 1u) != IoError::kNone ||
-      ReadFully(raw, bytes.data(), bytes.size(), &got) != IoError::kNone || got != bytes.size()) {
-    ui.Show(msg::DamagedEntry(entry.fileName));
-    return false;
-  }
+  Written result;
   if (entry.IsCompressed()) {
-    ui.SetStatus("De-Compressing " + path);
+    Bytes bytes;
+    result = ReadCompressed(session, raw, entry, path, &bytes);
+    ui.SetStatus("Restoring " + path);
     ui.Pump();
-    bytes = ExpandImage(bytes.data(), bytes.size(), entry.fileLength).bytes;
+    if (result == Written::kOk) {
+      result = WriteBeside(session.volume, path, [&](VolumeFile& out) {
+        return WriteAll(out, bytes.data(), bytes.size()) ? Written::kOk : Written::kCannotWrite;
+      });
+    }
+  } else {
+    ui.SetStatus("Restoring " + path);
+    ui.Pump();
+    result = WriteBeside(session.volume, path,
+                         [&](VolumeFile& out) { return CopyStored(raw, entry, out); });
   }
-  ui.SetStatus("Restoring " + path);
-  ui.Pump();
-  if (bytes.size() != entry.fileLength || FileChecksum(bytes) != entry.checksum) {
-    ui.Show(msg::ChecksumError(path));
-    return false;
+  switch (result) {
+    case Written::kOk: return true;
+    case Written::kCannotRead: ui.Show(msg::DamagedEntry(entry.fileName)); return false;
+    case Written::kChecksum: ui.Show(msg::ChecksumError(path)); return false;
+    case Written::kCannotWrite: ui.Show(msg::CannotRestore(path)); return false;
   }
-  if (!ReplaceFile(session.volume, path, bytes)) {
-    ui.Show(msg::CannotRestore(path));
-    return false;
-  }
-  return true;
+  return false;
 }
 
 }  // namespace

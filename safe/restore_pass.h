@@ -28,6 +28,9 @@ unsigned RestoreFiles(SafeSession& session);
 // The Restore button: asks first, then runs both passes with the window busy.
 void RunRestore(SafeSession& session);
 
+// How much of a disk's slice one read takes.
+inline constexpr size_t kReadChunk = 1 << 20;
+
 // The name a file is written under before it replaces the target.
 inline std::string RestoreTempPath(const std::string& path) { return path + ".RST"; }
 

@@ -196,7 +196,9 @@ TEST(ReadingRules, DiskLayoutFromHeaderAndLength) {
   for (const Case& c : cases) {
     DiskLayout layout;
     EXPECT_EQ(ReadDiskLayout(c.head.data(), c.available, c.length, &layout), c.problem) << c.what;
-    if (c.problem == DiskProblem::kNone) EXPECT_EQ(layout.sliceEnd, c.sliceEnd) << c.what;
+    if (c.problem == DiskProblem::kNone) {
+      EXPECT_EQ(layout.sliceEnd, c.sliceEnd) << c.what;
+    }
   }
 }
 

@@ -255,27 +255,35 @@ TEST_F(BackupRestore, ReadFailuresNameTheirKind) {
 
 TEST_F(BackupRestore, AChecksumErrorLeavesThatFileAsItWas) {
   const Bytes settings = SettingsText(300);
-  PutDataFiles(settings, Noise(100000, 4));
-  session.drive = "C:";
-  RunBackup(session);
-  Bytes file = *volume.Get(dated);
-  const size_t image = CompressImage(settings.data(), 300).bytes.size();
-  file[8 + image + 5000] ^= 0x01;  // inside a stored block of the song file's image
-  volume.Put(dated, file);
-  const Bytes current = Noise(5000, 9);
-  volume.Put(dat, current);
-  volume.Put(ini, Bytes{'x'});
+  // A compressed song file is checked after expanding in memory; one stored as it is while it
+  // is copied beside its target.
+  for (size_t songsLength : {size_t{100000}, size_t{9000000}}) {
+    SCOPED_TRACE(songsLength);
+    volume = MemoryVolume();
+    ui = ScriptedDialogue();
+    PutDataFiles(settings, Noise(songsLength, 4));
+    session.drive = "C:";
+    RunBackup(session);
+    Bytes file = *volume.Get(dated);
+    const size_t image = CompressImage(settings.data(), 300).bytes.size();
+    file[8 + image + 5000] ^= 0x01;  // inside a stored block of the song file's image
+    volume.Put(dated, file);
+    const Bytes current = Noise(5000, 9);
+    volume.Put(dat, current);
+    volume.Put(ini, Bytes{'x'});
 
-  ui = ScriptedDialogue();
-  Restore("C:");
-  ASSERT_NE(ui.Find("CheckSum Error!"), nullptr);
-  EXPECT_EQ(ui.Find("CheckSum Error!")->text,
-            "CheckSum Error Decompressing C:\\VORLAN\\VORLAN.DAT");
-  EXPECT_EQ(ui.shown.back().caption, "Done w/Errors");
-  EXPECT_EQ(ui.shown.back().text, "Restored 1 files successfully");
-  EXPECT_EQ(*volume.Get(dat), current);
-  EXPECT_EQ(*volume.Get(ini), settings);
-  EXPECT_FALSE(WorkFilesLeft());
+    ui = ScriptedDialogue();
+    Restore("C:");
+    ASSERT_NE(ui.Find("CheckSum Error!"), nullptr);
+    EXPECT_EQ(ui.Find("CheckSum Error!")->text,
+              "CheckSum Error Decompressing C:\\VORLAN\\VORLAN.DAT");
+    EXPECT_EQ(ui.shown.back().caption, "Done w/Errors");
+    EXPECT_EQ(ui.shown.back().text, "Restored 1 files successfully");
+    EXPECT_EQ(*volume.Get(dat), current);
+    EXPECT_EQ(*volume.Get(ini), settings);
+    EXPECT_FALSE(volume.Exists(dat + ".RST"));
+    EXPECT_FALSE(WorkFilesLeft());
+  }
 }
 
 TEST_F(BackupRestore, AFailedWriteKeepsTheOldFileAndCountsAsAnError) {
