@@ -11,11 +11,6 @@ namespace safe {
 
 namespace {
 
-unsigned Percent(uint64_t part, uint64_t whole) {
-  if (whole == 0) return 100;
-  return static_cast<unsigned>(std::min<uint64_t>(100, part * 100 / whole));
-}
-
 // Reads the whole of a data file. False when it cannot be read.
 bool ReadWhole(VolumeFile& file, uint64_t length, Bytes* bytes) {
   bytes->resize(static_cast<size_t>(length));
@@ -97,13 +92,13 @@ bool StoreFiles(SafeSession& session) {
     const DataFile& file = session.files[i];
     BackupEntry entry;
     entry.fileFlags = file.inDataFolder ? kInDataFolder : 0;
-    ui.SetProgress(Percent(2 * i + 1, values));
+    ui.SetProgress(ProgressPercent(2 * i + 1, values));
 
     entry.fileName = file.name;
     entry.dataStart = static_cast<uint32_t>(raw->Length() + 1);
     std::string path = session.FolderOf(file.inDataFolder) + file.name;
     if (!volume.Exists(path)) {
-      ui.SetProgress(Percent(2 * i + 2, values));
+      ui.SetProgress(ProgressPercent(2 * i + 2, values));
       continue;
     }
     auto in = volume.Open(path, OpenMode::kReadShared, &error);
@@ -135,7 +130,7 @@ bool StoreFiles(SafeSession& session) {
       ui.Show(msg::CannotWriteWorkFile(session.WorkFile(kFooterFile)));
       return false;
     }
-    ui.SetProgress(Percent(2 * i + 2, values));
+    ui.SetProgress(ProgressPercent(2 * i + 2, values));
   }
   ui.SetProgress(0);
   guard.Keep();
@@ -266,7 +261,7 @@ bool DiskWriter::CopyStream(VolumeFile& raw) {
       if (!NextDisk()) return false;
       continue;
     }
-    s_.ui.SetProgress(Percent(from + 1 + chunk, total));
+    s_.ui.SetProgress(ProgressPercent(from + 1 + chunk, total));
   }
 }
 
@@ -321,10 +316,6 @@ bool DiskWriter::Run(VolumeFile& raw, VolumeFile& footer) {
   if (floppy_) s_.ui.Show(msg::DiskComplete(disk_, drive_));
   s_.ui.Show(msg::BackupDone());
   return true;
-}
-
-bool HasDriveLetter(const std::string& drive) {
-  return drive.size() >= 2 && std::isalpha(static_cast<unsigned char>(drive[0])) && drive[1] == ':';
 }
 
 }  // namespace

@@ -35,7 +35,10 @@ EntryProblem CheckEntry(const BackupEntry& entry, uint64_t streamLength) {
     return EntryProblem::kAbsurdLength;
   }
   if (entry.IsCompressed()) {
-    if (entry.fileLength > uint64_t{entry.storedLength} * kMaxExpansion) {
+    // No set compresses a file above the compression limit, and no zlib stream expands more
+    // than deflate can: either claim would only make the reader allocate for nothing.
+    if (entry.fileLength > kLargestCompressed ||
+        entry.fileLength > uint64_t{entry.storedLength} * kMaxExpansion) {
       return EntryProblem::kAbsurdLength;
     }
   } else if (entry.fileLength != entry.storedLength) {

@@ -41,7 +41,7 @@ enum class EntryProblem {
   kNone,
   kUnsafeName,     // fileName is not a plain file name
   kOutsideStream,  // dataStart/storedLength reach outside the data stream
-  kAbsurdLength    // fileLength cannot come from storedLength
+  kAbsurdLength    // fileLength cannot come from storedLength, or is compressed above the limit
 };
 
 // Checks one file table entry against a data stream of `streamLength` bytes.

@@ -12,11 +12,6 @@ namespace safe {
 
 namespace {
 
-unsigned Percent(uint64_t part, uint64_t whole) {
-  if (whole == 0) return 100;
-  return static_cast<unsigned>(std::min<uint64_t>(100, part * 100 / whole));
-}
-
 Message ReadFailure(IoError error) {
   return error == IoError::kMedia ? msg::MediaError() : msg::ReadError();
 }
@@ -81,7 +76,7 @@ Step DiskReader::ReadDisk() {
       return Step::kStop;
     }
     problem = ReadDiskLayout(head, got, length, &layout);
-    s_.ui.SetProgress(Percent(in->Position() + 1, length));
+    s_.ui.SetProgress(ProgressPercent(in->Position() + 1, length));
   }
   if (problem != DiskProblem::kNone) {
     in.reset();
@@ -124,7 +119,7 @@ Step DiskReader::CopySlice(VolumeFile& in, const DiskLayout& layout, uint64_t le
       return Step::kStop;
     }
     position += got;
-    if (got > 0) s_.ui.SetProgress(Percent(position + 1, length));
+    if (got > 0) s_.ui.SetProgress(ProgressPercent(position + 1, length));
     if (got == 0 || (last && position >= layout.sliceEnd)) return Step::kNextDisk;
   }
 }
@@ -159,8 +154,7 @@ std::string ChooseBackupFile(SafeSession& session, const std::string& drive) {
 
 bool ReadBackupDisks(SafeSession& session) {
   WorkFileGuard guard(session);
-  if (session.drive.size() < 2 || !std::isalpha(static_cast<unsigned char>(session.drive[0])) ||
-      session.drive[1] != ':') {
+  if (!HasDriveLetter(session.drive)) {
     session.ui.Show(msg::DriveLetter());
     return false;
   }
@@ -302,7 +296,7 @@ unsigned RestoreFiles(SafeSession& session) {
                 ReadFully(*footer, bytes, sizeof bytes, &got) == IoError::kNone &&
                 got == sizeof bytes;
     if (!read || !RestoreEntry(session, *raw, streamLength, DecodeEntry(bytes))) ++errors;
-    session.ui.SetProgress(Percent(i, count));
+    session.ui.SetProgress(ProgressPercent(i, count));
   }
   footer.reset();
   raw.reset();

@@ -61,6 +61,12 @@ class WorkFileGuard {
   bool keep_ = false;
 };
 
+// part / whole as a whole percentage, rounded down and at most 100.
+unsigned ProgressPercent(uint64_t part, uint64_t whole);
+
+// True when the drive chosen begins with a letter and a colon ("A:").
+bool HasDriveLetter(const std::string& drive);
+
 // Reads up to n bytes, going on after short reads until n bytes or the end of the file.
 IoError ReadFully(VolumeFile& file, void* buffer, size_t n, size_t* got);
 

@@ -236,6 +236,10 @@ TEST(ReadingRules, EntriesMustLieInTheStreamWithAPossibleLength) {
        EntryProblem::kAbsurdLength},
   };
   for (const Case& c : cases) EXPECT_EQ(CheckEntry(c.entry, 1180), c.problem) << c.what;
+  // Files above the compression limit are never compressed.
+  EXPECT_EQ(CheckEntry({kCompressed, "A", 1, 10000, 8388608, 0}, 20000), EntryProblem::kNone);
+  EXPECT_EQ(CheckEntry({kCompressed, "A", 1, 10000, 8388609, 0}, 20000),
+            EntryProblem::kAbsurdLength);
 }
 
 TEST(VolumeRules, SystemErrorsAndNamePatterns) {
