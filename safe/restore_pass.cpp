@@ -101,11 +101,12 @@ Step DiskReader::ReadDisk() {
 // the table starts. Chunks are large: the slice is the same whatever their size, and small
 // reads cost a system call each.
 Step DiskReader::CopySlice(VolumeFile& in, const DiskLayout& layout, uint64_t length) {
-  Bytes chunk(kReadChunk);
   const bool last = layout.header.IsLast();
+  Bytes chunk(static_cast<size_t>(
+      std::clamp<uint64_t>(layout.sliceEnd - layout.sliceStart, kBlockSize, kReadChunk)));
   uint64_t position = layout.sliceStart;
   for (;;) {
-    size_t want = kReadChunk;
+    size_t want = chunk.size();
     if (last) want = static_cast<size_t>(std::min<uint64_t>(want, layout.sliceEnd - position));
     size_t got = 0;
     if (want > 0) {
@@ -127,7 +128,9 @@ Step DiskReader::CopySlice(VolumeFile& in, const DiskLayout& layout, uint64_t le
 Step DiskReader::CopyTable(VolumeFile& in, const DiskLayout& layout) {
   Bytes table(layout.header.TableLength());
   size_t got = 0;
-  if (IoError read = ReadFully(in, table.data(), table.size(), &got); read != IoError::kNone) {
+  IoError read = in.Seek(layout.sliceEnd);
+  if (read == IoError::kNone) read = ReadFully(in, table.data(), table.size(), &got);
+  if (read != IoError::kNone) {
     s_.ui.Show(ReadFailure(read));
     return Step::kStop;
   }
