@@ -1,7 +1,7 @@
 // Windows files for the backup volume: CreateFileA and friends, errors mapped by their numbers.
 #include "safe/win32_volume.h"
 
-#include "safe/utils_calls.h"
+#include "utils/utils_client.h"
 
 namespace safe {
 
@@ -87,7 +87,7 @@ std::unique_ptr<VolumeFile> Win32Volume::Open(const std::string& path, OpenMode 
   return std::make_unique<Win32File>(file);
 }
 
-bool Win32Volume::Exists(const std::string& path) { return UtilsExist(path); }
+bool Win32Volume::Exists(const std::string& path) { return ut::Exist(path); }
 
 bool Win32Volume::Delete(const std::string& path) {
   if (DeleteFileA(path.c_str())) return true;
