@@ -6,7 +6,7 @@ VORLAN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VORLAN_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   mingw-w64-tools libz-mingw-w64-dev zlib1g-dev libgtest-dev libbenchmark-dev
   wine wine64 xvfb xdotool x11-utils imagemagick fonts-wine fonts-liberation
-  poppler-utils iso-codes libsqlite3-dev liblmdb-dev cups printer-driver-cups-pdf)
+  poppler-utils iso-codes libsqlite3-dev liblmdb-dev cups printer-driver-cups-pdf nsis unzip)
 
 say() { printf '== %s\n' "$*"; }
 
@@ -171,4 +171,53 @@ build_preset() {
   local preset=$1; shift
   cmake --preset "$preset" -DVORLAN_WERROR=ON "$@" >/dev/null
   cmake --build --preset "$preset" -- -k 0
+}
+
+# Setup programs and portable zips of both targets (CMake target vorlan_package of the win64
+# and win32 builds), copied with the unstripped binaries into dist/ at the repository root.
+VORLAN_PACKAGE_PRESETS=(win64 win32)
+build_packages() {
+  local preset
+  mkdir -p "$VORLAN_ROOT/dist"
+  for preset in "${VORLAN_PACKAGE_PRESETS[@]}"; do
+    cmake --preset "$preset" -DVORLAN_WERROR=ON >/dev/null &&
+      cmake --build --preset "$preset" --target vorlan_package -- -k 0 || return 1
+    cp -a "build/$preset/dist/." "$VORLAN_ROOT/dist/" || return 1
+  done
+}
+
+# Checks what build_packages left in dist/ and lists it: per target a setup program (a
+# Windows program), a zip holding every binary the build shipped (stripped: no debug
+# sections) with the country list and the read-me, and the unstripped copies (with them).
+check_packages() {
+  local preset arch tool base name bad=0 dist="$VORLAN_ROOT/dist"
+  for preset in "${VORLAN_PACKAGE_PRESETS[@]}"; do
+    case $preset in
+      win64) arch=x64 tool=x86_64-w64-mingw32-objdump ;;
+      *) arch=x86 tool=i686-w64-mingw32-objdump ;;
+    esac
+    base=Vorlan-1.0.0-$arch
+    say "$base"
+    if ! file "$dist/$base-setup.exe" | grep -q 'PE32.*MS Windows'; then
+      echo "   missing or not a Windows program: $base-setup.exe"; bad=1
+    fi
+    ls -l "$dist/$base-setup.exe" "$dist/$base.zip" 2>/dev/null | sed 's/^/   /'
+    local listing
+    listing=$(unzip -l "$dist/$base.zip" 2>/dev/null) || { echo "   no $base.zip"; bad=1; continue; }
+    echo "$listing" | sed 's/^/   /'
+    local names=(VORLAN_Country.txt README.txt)
+    while read -r name; do names+=("$(basename "$name")"); done \
+      <"build/$preset/package/shipped_binaries.txt"
+    for name in "${names[@]}"; do
+      echo "$listing" | grep -q " $base/$name\$" || { echo "   $base.zip lacks $name"; bad=1; }
+    done
+    for name in "${names[@]:2}"; do
+      if $tool -h "$dist/$base/$name" | grep -q '\.debug_'; then
+        echo "   $base/$name ships with debug sections"; bad=1
+      fi
+      $tool -h "$dist/$base-debug/$name" | grep -q '\.debug_info' ||
+        { echo "   $base-debug/$name has no debug sections"; bad=1; }
+    done
+  done
+  return $bad
 }
