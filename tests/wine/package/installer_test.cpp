@@ -234,6 +234,17 @@ TEST(Installer, SilentUninstallRemovesTheProgramAndKeepsTheUsersFiles) {
   const std::string dir = InstallFolder();
   const std::string quiet = UninstallValue("QuietUninstallString");
   ASSERT_EQ(quiet, Quoted(dir + "Uninstall.exe") + " /S");
+  {
+    // While the program runs the uninstaller refuses. "_?=" keeps it running in place, so
+    // its exit code can be read.
+    InstalledVorlan vorlan;
+    HWND main = vorlan.MainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(RunAndWait(quiet + " _?=" + dir.substr(0, dir.size() - 1)), 2u);
+    EXPECT_TRUE(Exists(dir + "VORLAN.EXE"));
+    EXPECT_FALSE(UninstallValue("DisplayName").empty());
+    EXPECT_EQ(vorlan.Quit(main), 0u);
+  }
   // The uninstaller copies itself to the temporary folder and goes on from there, so the run
   // ends at once; the removal is done when the uninstall key is gone.
   ASSERT_EQ(RunAndWait(quiet), 0u);
