@@ -167,6 +167,10 @@ std::string SaveCsvText(const CsvTable& table) {
   line.resize(table.fieldCount);
   AppendCsvLine(line, out);
   for (const auto& row : table.rows) {
+    if (row.size() == line.size()) {
+      AppendCsvLine(row, out);
+      continue;
+    }
     line.assign(row.begin(), row.end());
     line.resize(table.fieldCount);
     AppendCsvLine(line, out);
