@@ -170,22 +170,33 @@ void ShowRowCount(CsvEditor& e) {
 void ShowColumns(CsvEditor& e, bool headingsOnly) {
   while (ListView_DeleteColumn(e.grid, 0)) {
   }
-  // Widths are measured once per column on its longest text, not on every cell, so that a
-  // large file opens quickly.
+  // A column is as wide as its widest text. Widths are measured on the longest texts only (the
+  // heading and up to 64 cells within four characters of the longest), not on every cell, so
+  // that a large file opens quickly.
   HDC dc = GetDC(e.grid);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(e.grid, WM_GETFONT, 0, 0)));
-  for (int c = 0; c < static_cast<int>(e.table.headings.size()); ++c) {
-    const std::string* longest = &e.table.headings[c];
-    if (!headingsOnly)
-      for (const auto& row : e.table.rows)
-        if (row[c].size() > longest->size()) longest = &row[c];
+  auto textWidth = [dc](const std::string& text) {
     SIZE size{};
-    GetTextExtentPoint32A(dc, longest->c_str(), static_cast<int>(longest->size()), &size);
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  for (int c = 0; c < static_cast<int>(e.table.headings.size()); ++c) {
+    int width = textWidth(e.table.headings[c]);
+    if (!headingsOnly) {
+      size_t longest = 0;
+      for (const auto& row : e.table.rows) longest = std::max(longest, row[c].size());
+      int measured = 0;
+      for (const auto& row : e.table.rows) {
+        if (row[c].size() + 4 < longest || row[c].empty()) continue;
+        width = std::max(width, textWidth(row[c]));
+        if (++measured == 64) break;
+      }
+    }
     LVCOLUMNA col{};
     col.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     col.fmt = LVCFMT_LEFT;
     col.pszText = const_cast<char*>(e.table.headings[c].c_str());
-    col.cx = std::min<int>(size.cx + 16, 2000);
+    col.cx = std::min(width + 16, 2000);
     col.iSubItem = c;
     SendMessageA(e.grid, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&col));
   }
