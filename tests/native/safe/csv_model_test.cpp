@@ -78,11 +78,14 @@ TEST(CsvModel, FieldKeepsItsFirst1023Characters) {
 
   // A line break inside quotes at the limit: LF in quotes adds its CR LF only when both fit.
   Fields g(1);
-  ParseCsvRecord("\"" + std::string(1022, 'y') + "\nz\"", 0, g);
+  std::string atLimit(1, '"');
+  atLimit.append(1022, 'y').append("\nz\"");
+  ParseCsvRecord(atLimit, 0, g);
   EXPECT_EQ(g[0], std::string(1022, 'y') + "z");
   // A field past the array is dropped whatever its length.
   Fields h(1);
-  EXPECT_EQ(ParseCsvRecord("a," + longValue + "\r\nb", 0, h), 2 + longValue.size() + 2);
+  const std::string longSecond = std::string("a,").append(longValue).append("\r\nb");
+  EXPECT_EQ(ParseCsvRecord(longSecond, 0, h), 2 + longValue.size() + 2);
   EXPECT_EQ(h[0], "a");
 }
 
