@@ -19,6 +19,7 @@
 #include "app/setup_dialog.h"
 #include "app/song_file.h"
 #include "app/splash_about.h"
+#include "safe/vorsafe_api.h"
 #include "winui/modal_loop.h"
 
 namespace {
@@ -65,13 +66,13 @@ void MainCommand(HWND window, int id) {
     case kCmdAboutProgram: ShowSplash(window, true); break;
     case kCmdAboutDatabase: ShowDatabaseInfo(window, songHandle, SongFilePath()); break;
     case kCmdExport: ExportCsv(window); break;
+    case kCmdCsvEditor: CSVEdit(window); break;
     case IDCANCEL:  // Esc: leave at once, without asking about edits
       winui::EndModal(window, 0);
       break;
-    // Backup / Restore and CSV Editor are carried out by the companion windows that are not
-    // part of the program yet; until then these commands do nothing.
+    // Backup / Restore is carried out by a companion window that is not part of the program
+    // yet; until then this command does nothing.
     case kCmdBackupRestore:
-    case kCmdCsvEditor:
     default: break;
   }
 }
