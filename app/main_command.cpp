@@ -7,6 +7,7 @@
 
 #include "app/add_delete_record.h"
 #include "app/app_state.h"
+#include "app/backup_restore.h"
 #include "app/csv_export.h"
 #include "app/database_info.h"
 #include "app/form_transfer.h"
@@ -19,9 +20,13 @@
 #include "app/setup_dialog.h"
 #include "app/song_file.h"
 #include "app/splash_about.h"
+#include "safe/vorsafe_api.h"
 #include "winui/modal_loop.h"
 
 namespace {
+
+// The backup window of the companion library, with Restore allowed.
+void ShowBackupWindow(HWND owner) { BackupRest(owner, 1); }
 
 void OpenWebSite(HWND window) {
   char folder[MAX_PATH] = "";
@@ -65,12 +70,12 @@ void MainCommand(HWND window, int id) {
     case kCmdAboutProgram: ShowSplash(window, true); break;
     case kCmdAboutDatabase: ShowDatabaseInfo(window, songHandle, SongFilePath()); break;
     case kCmdExport: ExportCsv(window); break;
+    case kCmdBackupRestore: BackupRestore(window, ShowBackupWindow); break;
     case IDCANCEL:  // Esc: leave at once, without asking about edits
       winui::EndModal(window, 0);
       break;
-    // Backup / Restore and CSV Editor are carried out by the companion windows that are not
-    // part of the program yet; until then these commands do nothing.
-    case kCmdBackupRestore:
+    // The CSV Editor is carried out by a companion window that is not part of the program
+    // yet; until then this command does nothing.
     case kCmdCsvEditor:
     default: break;
   }

@@ -1,0 +1,15 @@
+// The exports of VORSAFE.DLL, stdcall (WINAPI) with undecorated names.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#ifdef VORLAN_BUILDING_VORSAFE
+#define VORSAFE_API extern "C"
+#else
+#define VORSAFE_API extern "C" __declspec(dllimport)
+#endif
+
+// Shows the backup window over `owner` and returns when it is closed; `restoreAllowed` 0 keeps
+// its Restore button disabled.
+VORSAFE_API void WINAPI BackupRest(HWND owner, int32_t restoreAllowed);
