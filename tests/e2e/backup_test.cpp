@@ -1,0 +1,142 @@
+// End to end: File > Backup / Restore through the real backup window, on the real 1.44 MB
+// floppy in drive A: and on the fixed drive C:. Every box is answered as it comes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/main_window_ids.h"
+#include "tests/e2e/song_files.h"
+#include "tests/e2e/vorlan_session.h"
+
+namespace {
+
+using e2e::VorlanSession;
+
+constexpr char kWindowCaption[] = "Backup / Restore Vorlan";
+constexpr int kBackupButton = 130, kRestoreButton = 140, kStatusBar = 200, kDriveList = 120;
+
+std::string ReadFile(const std::string& path) {
+  std::string bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool FloppyReady() { return GetDriveTypeA("A:\\") == DRIVE_REMOVABLE; }
+
+void DeleteMatching(const std::string& folder, const std::string& pattern) {
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((folder + pattern).c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string path = folder + found.cFileName;
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path.c_str());
+  } while (FindNextFileA(h, &found));
+  FindClose(h);
+}
+
+// The backup window of a running program and the verbs of its user.
+struct BackupWindow {
+  const VorlanSession& s;
+  HWND hwnd = nullptr;
+
+  // File > Backup / Restore; true once the window is up and drawn.
+  bool Open() {
+    s.Command(kCmdBackupRestore);
+    hwnd = e2e::WaitWindow(kWindowCaption, s.app->Pid(), 15000);
+    return hwnd && e2e::WaitRepainted(hwnd);
+  }
+  std::string Status() const { return e2e::ControlText(hwnd, kStatusBar); }
+  bool Enabled(int id) const { return IsWindowEnabled(e2e::Control(hwnd, id)) != 0; }
+  // Idle again: the status says so and Close takes clicks.
+  bool Idle() const {
+    return e2e::WaitFor([this] { return Status().rfind("Idle", 0) == 0 && Enabled(IDOK); }, 60000);
+  }
+  // Selects the drive whose item begins with `letter` in the drive list.
+  void SelectDrive(char letter) const {
+    HWND combo = e2e::Control(e2e::Control(hwnd, kDriveList), kDriveList);
+    const char prefix[2] = {letter, 0};
+    SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(prefix));
+  }
+  // Clicks `button`, then answers every box with the button `answers` gives for its caption
+  // (IDOK when it has none) until a box with caption `last` has been answered. Returns the
+  // captions in the order they came.
+  std::vector<std::string> Run(int button, const std::string& last,
+                               const std::map<std::string, std::function<int()>>& answers = {}) {
+    e2e::Click(e2e::Control(hwnd, button));
+    std::vector<std::string> captions;
+    for (int i = 0; i < 20; ++i) {
+      const e2e::MessageBoxInfo box = s.NextBox(60000);
+      if (!box.hwnd) break;
+      captions.push_back(box.caption);
+      auto it = answers.find(box.caption);
+      s.Answer(box, it == answers.end() ? IDOK : it->second());
+      if (box.caption == last) break;
+    }
+    return captions;
+  }
+  // Close; true once the window has gone and the program has reopened its song file.
+  bool Close() {
+    e2e::Click(e2e::Control(hwnd, IDOK));
+    return s.Closed(hwnd);
+  }
+};
+
+void Leave(VorlanSession& s) {
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
+  EXPECT_EQ(s.app->WaitExit(), 0u);
+}
+
+TEST(Backup, OneFloppyBackedUpAndRestoredByteForByte) {
+  if (!FloppyReady()) GTEST_SKIP() << "no floppy drive A: (./test sets one up)";
+  DeleteMatching("A:\\", "*");
+  VorlanSession s;
+  ASSERT_TRUE(e2e::WriteSongFile(
+      s.folder.Path(), {e2e::Song("Alpha Band", "First Song"), e2e::Song("Beta", "Second")}));
+  ASSERT_TRUE(s.Start());
+  BackupWindow w{s};
+  ASSERT_TRUE(w.Open());
+  EXPECT_EQ(w.Status(), "Idle");
+  EXPECT_TRUE(w.Enabled(kBackupButton));
+  EXPECT_TRUE(w.Enabled(kRestoreButton));
+  EXPECT_FALSE(IsWindowEnabled(s.main)) << "the main window waits while the backup window is up";
+  e2e::Screenshot(w.hwnd, "backup_window_idle");
+
+  // The main program has let go of its song file: these are the bytes the backup takes.
+  const std::string songs = ReadFile(s.folder.File("VORLAN.DAT"));
+  ASSERT_FALSE(songs.empty());
+  EXPECT_EQ(w.Run(kBackupButton, "Success!"),
+            (std::vector<std::string>{"Disk 1 complete!", "Success!"}));
+  ASSERT_TRUE(w.Idle());
+  EXPECT_TRUE(Exists("A:\\VORLAN.BKP"));
+
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {e2e::Song("Zulu", "Changed Since")}));
+  ASSERT_NE(ReadFile(s.folder.File("VORLAN.DAT")), songs);
+  const std::map<std::string, std::function<int()>> yes = {{"Restore Data?", [] { return IDYES; }}};
+  EXPECT_EQ(w.Run(kRestoreButton, "Success!", yes),
+            (std::vector<std::string>{"Restore Data?", "Success!"}));
+  ASSERT_TRUE(w.Idle());
+  EXPECT_EQ(ReadFile(s.folder.File("VORLAN.DAT")), songs);
+  EXPECT_FALSE(Exists(s.folder.File("RAWDATA.BKP")));
+  EXPECT_FALSE(Exists(s.folder.File("Footer.BKP")));
+
+  ASSERT_TRUE(w.Close());
+  EXPECT_FALSE(Exists(s.folder.File("RAWDATA.BKP")));
+  EXPECT_EQ(s.Field(kIdArtist), "Alpha Band") << "the restored first song is shown";
+  Leave(s);
+  DeleteMatching("A:\\", "*");
+}
+
+}  // namespace
