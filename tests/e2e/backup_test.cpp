@@ -128,7 +128,7 @@ TEST(Backup, OneFloppyBackedUpAndRestoredByteForByte) {
   EXPECT_EQ(w.Run(kRestoreButton, "Success!", yes),
             (std::vector<std::string>{"Restore Data?", "Success!"}));
   ASSERT_TRUE(w.Idle());
-  EXPECT_EQ(ReadFile(s.folder.File("VORLAN.DAT")), songs);
+  EXPECT_TRUE(ReadFile(s.folder.File("VORLAN.DAT")) == songs) << "the song file was not restored";
   EXPECT_FALSE(Exists(s.folder.File("RAWDATA.BKP")));
   EXPECT_FALSE(Exists(s.folder.File("Footer.BKP")));
 
@@ -137,6 +137,59 @@ TEST(Backup, OneFloppyBackedUpAndRestoredByteForByte) {
   EXPECT_EQ(s.Field(kIdArtist), "Alpha Band") << "the restored first song is shown";
   Leave(s);
   DeleteMatching("A:\\", "*");
+}
+
+// Two backups on the fixed drive the same day get the dated names 01 and 02; a restore finds
+// both and asks which, and Enter on the first one restores the older set.
+TEST(Backup, FixedDriveBackupsAreDatedAndRestoredThroughTheChooser) {
+  DeleteMatching("C:\\", "VORLAN*.BKP");
+  VorlanSession s;
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {e2e::Song("Older", "Set")}));
+  ASSERT_TRUE(s.Start());
+  BackupWindow w{s};
+  ASSERT_TRUE(w.Open());
+  w.SelectDrive('C');
+  const std::string older = ReadFile(s.folder.File("VORLAN.DAT"));
+  EXPECT_EQ(w.Run(kBackupButton, "Success!"), (std::vector<std::string>{"Success!"}));
+  ASSERT_TRUE(w.Idle());
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {e2e::Song("Newer", "Set")}));
+  EXPECT_EQ(w.Run(kBackupButton, "Success!"), (std::vector<std::string>{"Success!"}));
+  ASSERT_TRUE(w.Idle());
+
+  SYSTEMTIME today;
+  GetLocalTime(&today);
+  char stem[32];
+  std::snprintf(stem, sizeof stem, "C:\\VORLAN%02d%02d%02d", today.wYear % 100, today.wMonth,
+                today.wDay);
+  EXPECT_TRUE(Exists(std::string(stem) + "01.BKP"));
+  EXPECT_TRUE(Exists(std::string(stem) + "02.BKP"));
+
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {e2e::Song("Latest", "Edit")}));
+  e2e::Click(e2e::Control(w.hwnd, kRestoreButton));
+  e2e::MessageBoxInfo question = s.NextBox(15000);
+  ASSERT_EQ(question.caption, "Restore Data?");
+  e2e::Answer(question, IDYES);
+  HWND chooser = e2e::WaitWindow("Choose Backup File", s.app->Pid(), 15000);
+  ASSERT_TRUE(chooser && e2e::WaitRepainted(chooser));
+  e2e::Screenshot(chooser, "backup_chooser");
+  // Ok with no name selected keeps the chooser open.
+  e2e::Click(e2e::Control(chooser, IDOK));
+  EXPECT_TRUE(e2e::WaitRepainted(chooser)) << "Ok without a selection ended the chooser";
+  // The older set, then Enter in the list: the list sends the chooser its double click.
+  HWND list = e2e::Control(e2e::Control(chooser, 100), 100);
+  SendMessageA(list, LB_SETCURSEL, 0, 0);
+  PostMessageA(list, WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_TRUE(e2e::WaitGone(chooser)) << "Enter on a name did not end the chooser";
+  const e2e::MessageBoxInfo done = s.NextBox(30000);
+  EXPECT_EQ(done.text, "All Files Restored!");
+  s.Answer(done, IDOK);
+  ASSERT_TRUE(w.Idle());
+  EXPECT_TRUE(ReadFile(s.folder.File("VORLAN.DAT")) == older) << "the older set was not restored";
+
+  ASSERT_TRUE(w.Close());
+  EXPECT_EQ(s.Field(kIdArtist), "Older");
+  Leave(s);
+  DeleteMatching("C:\\", "VORLAN*.BKP");
 }
 
 }  // namespace
