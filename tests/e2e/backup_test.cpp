@@ -33,6 +33,30 @@ bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+void WriteFile(const std::string& path, const std::string& bytes) {
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+}
+
+// Bytes zlib cannot shrink, so a file of them really spans the floppies.
+std::string Noise(size_t size) {
+  std::string bytes(size, '\0');
+  uint32_t x = 2463534242u;
+  for (char& b : bytes) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    b = static_cast<char>(x);
+  }
+  return bytes;
+}
+
+// Where disk n of a set waits while it is out of the drive.
+std::string Shelf(const VorlanSession& s, int n) {
+  return s.folder.File("DISK" + std::to_string(n) + ".BKP");
+}
+constexpr char kDiskFile[] = "A:\\VORLAN.BKP";
+
 bool FloppyReady() { return GetDriveTypeA("A:\\") == DRIVE_REMOVABLE; }
 
 void DeleteMatching(const std::string& folder, const std::string& pattern) {
@@ -190,6 +214,75 @@ TEST(Backup, FixedDriveBackupsAreDatedAndRestoredThroughTheChooser) {
   EXPECT_EQ(s.Field(kIdArtist), "Older");
   Leave(s);
   DeleteMatching("C:\\", "VORLAN*.BKP");
+}
+
+// A settings file of about 3 MB spans three floppies; each disk is taken out when the next is
+// asked for. The restore gets disk 3 where disk 2 belongs, refuses it, and takes disk 2 then.
+TEST(Backup, ThreeFloppySetRestoredAfterAWrongDisk) {
+  if (!FloppyReady()) GTEST_SKIP() << "no floppy drive A: (./test sets one up)";
+  DeleteMatching("A:\\", "*");
+  VorlanSession s;
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {e2e::Song("Alpha Band", "First Song")}));
+  ASSERT_TRUE(s.Start());
+  BackupWindow w{s};
+  ASSERT_TRUE(w.Open());
+  const std::string settings = ReadFile(s.folder.File("VORLAN.INI"));
+  const std::string big = Noise(3000000);
+  WriteFile(s.folder.File("VORLAN.INI"), big);
+
+  int disks = 0;
+  const std::map<std::string, std::function<int()>> backupAnswers = {
+      {"Disk 1 complete!",
+       [&] {
+         e2e::Screenshot(w.hwnd, "backup_window_mid_backup");
+         return IDOK;
+       }},
+      {"Insert Next Disk", [&] {
+         EXPECT_TRUE(MoveFileA(kDiskFile, Shelf(s, ++disks).c_str()));
+         return IDOK;
+       }}};
+  EXPECT_EQ(w.Run(kBackupButton, "Success!", backupAnswers),
+            (std::vector<std::string>{"Disk 1 complete!", "Insert Next Disk", "Disk 2 complete!",
+                                      "Insert Next Disk", "Disk 3 complete!", "Success!"}));
+  ASSERT_TRUE(w.Idle());
+  ASSERT_TRUE(MoveFileA(kDiskFile, Shelf(s, ++disks).c_str()));
+  ASSERT_EQ(disks, 3);
+
+  WriteFile(s.folder.File("VORLAN.INI"), "changed");
+  ASSERT_TRUE(MoveFileA(Shelf(s, 1).c_str(), kDiskFile));
+  // Disk 1 goes back to the shelf as disk 3 comes in; disk 3 is swapped for disk 2 after the
+  // refusal, and disk 2 for disk 3 at the next request.
+  auto insert = [&](int out, int in) {
+    EXPECT_TRUE(MoveFileA(kDiskFile, Shelf(s, out).c_str()));
+    EXPECT_TRUE(MoveFileA(Shelf(s, in).c_str(), kDiskFile));
+  };
+  int requests = 0;
+  const std::map<std::string, std::function<int()>> restoreAnswers = {
+      {"Restore Data?", [] { return IDYES; }},
+      {"Insert Next Disk",
+       [&] {
+         if (++requests == 1) {
+           insert(1, 3);
+         } else {
+           insert(2, 3);
+         }
+         return IDOK;
+       }},
+      {"Wrong Disk!", [&] {
+         insert(3, 2);
+         return IDOK;
+       }}};
+  EXPECT_EQ(w.Run(kRestoreButton, "Success!", restoreAnswers),
+            (std::vector<std::string>{"Restore Data?", "Insert Next Disk", "Wrong Disk!",
+                                      "Insert Next Disk", "Success!"}));
+  ASSERT_TRUE(w.Idle());
+  EXPECT_TRUE(ReadFile(s.folder.File("VORLAN.INI")) == big) << "the spanned file differs";
+  EXPECT_FALSE(Exists(s.folder.File("RAWDATA.BKP")));
+
+  WriteFile(s.folder.File("VORLAN.INI"), settings);
+  ASSERT_TRUE(w.Close());
+  Leave(s);
+  DeleteMatching("A:\\", "*");
 }
 
 }  // namespace
