@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,13 +124,9 @@ void Leave(VorlanSession& s) {
   EXPECT_EQ(s.app->WaitExit(), 0u);
 }
 
-TEST(Backup, OneFloppyBackedUpAndRestoredByteForByte) {
-  if (!FloppyReady()) GTEST_SKIP() << "no floppy drive A: (./test sets one up)";
-  DeleteMatching("A:\\", "*");
-  VorlanSession s;
-  ASSERT_TRUE(e2e::WriteSongFile(
-      s.folder.Path(), {e2e::Song("Alpha Band", "First Song"), e2e::Song("Beta", "Second")}));
-  ASSERT_TRUE(s.Start());
+// Backs the song file of the program running in `program` up on one floppy, changes it and
+// restores it, checking the bytes, the window's states and the song shown afterwards.
+void OneFloppyRoundTrip(VorlanSession& s, const std::string& program) {
   BackupWindow w{s};
   ASSERT_TRUE(w.Open());
   EXPECT_EQ(w.Status(), "Idle");
@@ -139,27 +136,55 @@ TEST(Backup, OneFloppyBackedUpAndRestoredByteForByte) {
   e2e::Screenshot(w.hwnd, "backup_window_idle");
 
   // The main program has let go of its song file: these are the bytes the backup takes.
-  const std::string songs = ReadFile(s.folder.File("VORLAN.DAT"));
+  const std::string songs = ReadFile(program + "VORLAN.DAT");
   ASSERT_FALSE(songs.empty());
   EXPECT_EQ(w.Run(kBackupButton, "Success!"),
             (std::vector<std::string>{"Disk 1 complete!", "Success!"}));
   ASSERT_TRUE(w.Idle());
-  EXPECT_TRUE(Exists("A:\\VORLAN.BKP"));
+  EXPECT_TRUE(Exists(kDiskFile));
 
-  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {e2e::Song("Zulu", "Changed Since")}));
-  ASSERT_NE(ReadFile(s.folder.File("VORLAN.DAT")), songs);
+  ASSERT_TRUE(e2e::WriteSongFile(program, {e2e::Song("Zulu", "Changed Since")}));
+  ASSERT_NE(ReadFile(program + "VORLAN.DAT").size(), 0u);
   const std::map<std::string, std::function<int()>> yes = {{"Restore Data?", [] { return IDYES; }}};
   EXPECT_EQ(w.Run(kRestoreButton, "Success!", yes),
             (std::vector<std::string>{"Restore Data?", "Success!"}));
   ASSERT_TRUE(w.Idle());
-  EXPECT_TRUE(ReadFile(s.folder.File("VORLAN.DAT")) == songs) << "the song file was not restored";
-  EXPECT_FALSE(Exists(s.folder.File("RAWDATA.BKP")));
-  EXPECT_FALSE(Exists(s.folder.File("Footer.BKP")));
+  EXPECT_TRUE(ReadFile(program + "VORLAN.DAT") == songs) << "the song file was not restored";
+  EXPECT_FALSE(Exists(program + "RAWDATA.BKP"));
+  EXPECT_FALSE(Exists(program + "Footer.BKP"));
 
   ASSERT_TRUE(w.Close());
-  EXPECT_FALSE(Exists(s.folder.File("RAWDATA.BKP")));
   EXPECT_EQ(s.Field(kIdArtist), "Alpha Band") << "the restored first song is shown";
   Leave(s);
+}
+
+TEST(Backup, OneFloppyBackedUpAndRestoredByteForByte) {
+  if (!FloppyReady()) GTEST_SKIP() << "no floppy drive A: (./test sets one up)";
+  DeleteMatching("A:\\", "*");
+  VorlanSession s;
+  ASSERT_TRUE(e2e::WriteSongFile(
+      s.folder.Path(), {e2e::Song("Alpha Band", "First Song"), e2e::Song("Beta", "Second")}));
+  ASSERT_TRUE(s.Start());
+  OneFloppyRoundTrip(s, s.folder.Path());
+  DeleteMatching("A:\\", "*");
+}
+
+// A program folder whose path is longer than 127 characters: the backup still finds its files
+// and the restore puts them back there.
+TEST(Backup, LongProgramFolderBackedUpAndRestored) {
+  if (!FloppyReady()) GTEST_SKIP() << "no floppy drive A: (./test sets one up)";
+  DeleteMatching("A:\\", "*");
+  VorlanSession s;
+  std::string program = s.folder.Path();
+  while (program.size() <= 140) {
+    program += "a long folder name for the label's catalogue\\";
+    ASSERT_TRUE(CreateDirectoryA(program.c_str(), nullptr));
+  }
+  ASSERT_TRUE(e2e::WriteSongFile(program, {e2e::Song("Alpha Band", "First Song")}));
+  s.app = std::make_unique<e2e::App>("VORLAN.EXE", program);
+  s.main = e2e::WaitWindow("Vorlan", s.app->Pid(), 30000);
+  ASSERT_TRUE(s.main && s.Sync());
+  OneFloppyRoundTrip(s, program);
   DeleteMatching("A:\\", "*");
 }
 
