@@ -310,4 +310,33 @@ TEST(Backup, ThreeFloppySetRestoredAfterAWrongDisk) {
   DeleteMatching("A:\\", "*");
 }
 
+// Cancel when the backup asks for the second floppy: the backup stops, the window is idle and
+// no work file is left in the program folder.
+TEST(Backup, CancelAtTheNextDiskLeavesNoWorkFiles) {
+  if (!FloppyReady()) GTEST_SKIP() << "no floppy drive A: (./test sets one up)";
+  DeleteMatching("A:\\", "*");
+  VorlanSession s;
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {e2e::Song("Alpha Band", "First Song")}));
+  ASSERT_TRUE(s.Start());
+  BackupWindow w{s};
+  ASSERT_TRUE(w.Open());
+  const std::string settings = ReadFile(s.folder.File("VORLAN.INI"));
+  WriteFile(s.folder.File("VORLAN.INI"), Noise(2000000));
+  const std::map<std::string, std::function<int()>> cancel = {
+      {"Insert Next Disk", [] { return IDCANCEL; }}};
+  const std::vector<std::string> captions = w.Run(kBackupButton, "Insert Next Disk", cancel);
+  ASSERT_FALSE(captions.empty());
+  EXPECT_EQ(captions.back(), "Insert Next Disk");
+  ASSERT_TRUE(w.Idle());
+  EXPECT_TRUE(s.NoBox()) << "a box followed the cancel";
+  EXPECT_TRUE(w.Enabled(kBackupButton));
+  EXPECT_FALSE(Exists(s.folder.File("RAWDATA.BKP")));
+  EXPECT_FALSE(Exists(s.folder.File("Footer.BKP")));
+
+  WriteFile(s.folder.File("VORLAN.INI"), settings);
+  ASSERT_TRUE(w.Close());
+  Leave(s);
+  DeleteMatching("A:\\", "*");
+}
+
 }  // namespace
