@@ -7,6 +7,7 @@
 
 #include "app/add_delete_record.h"
 #include "app/app_state.h"
+#include "app/backup_restore.h"
 #include "app/csv_export.h"
 #include "app/database_info.h"
 #include "app/form_transfer.h"
@@ -23,6 +24,9 @@
 #include "winui/modal_loop.h"
 
 namespace {
+
+// The backup window of the companion library, with Restore allowed.
+void ShowBackupWindow(HWND owner) { BackupRest(owner, 1); }
 
 void OpenWebSite(HWND window) {
   char folder[MAX_PATH] = "";
@@ -66,13 +70,11 @@ void MainCommand(HWND window, int id) {
     case kCmdAboutProgram: ShowSplash(window, true); break;
     case kCmdAboutDatabase: ShowDatabaseInfo(window, songHandle, SongFilePath()); break;
     case kCmdExport: ExportCsv(window); break;
+    case kCmdBackupRestore: BackupRestore(window, ShowBackupWindow); break;
     case kCmdCsvEditor: CSVEdit(window); break;
     case IDCANCEL:  // Esc: leave at once, without asking about edits
       winui::EndModal(window, 0);
       break;
-    // Backup / Restore is carried out by a companion window that is not part of the program
-    // yet; until then this command does nothing.
-    case kCmdBackupRestore:
     default: break;
   }
 }

@@ -6,7 +6,7 @@
 #include "safe/csv_editor.h"
 #include "safe/vorsafe_api.h"
 
-extern "C" VORSAFE_API void WINAPI CSVEdit(HWND owner) {
+VORSAFE_API void WINAPI CSVEdit(HWND owner) {
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
                                                    ICC_BAR_CLASSES | ICC_TAB_CLASSES |
                                                    ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS |
