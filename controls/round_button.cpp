@@ -5,6 +5,7 @@
 #include <new>
 
 #include "controls/round_button_state.h"
+#include "winui/dialog_units.h"
 
 using namespace roundbtn::detail;
 
@@ -261,14 +262,7 @@ HWND CreateRoundButton(HWND parent, int id, const char* caption, int x, int y, i
                        int height, DWORD style, DWORD exStyle, bool asDialogControl) {
   auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
   if (!RegisterRoundButtonClass(instance)) return nullptr;
-  if (asDialogControl) {
-    RECT rc{x, y, x + width, y + height};
-    MapDialogRect(parent, &rc);
-    x = rc.left;
-    y = rc.top;
-    width = rc.right - rc.left;
-    height = rc.bottom - rc.top;
-  }
+  if (asDialogControl) winui::DialogUnitsToPixels(parent, x, y, width, height);
   HWND button =
       CreateWindowExA(exStyle, kRoundButtonClass, caption, style | WS_CHILD, x, y, width, height,
                       parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/tube_bar_geometry.h"
+#include "winui/dialog_units.h"
 
 namespace {
 
@@ -390,14 +391,7 @@ HWND CreateProgressBar3D(HWND parent, int id, const char* text, int x, int y, in
                          DWORD style, DWORD exStyle, bool asDialogControl) {
   auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
   if (!RegisterTubeBarClass(instance)) return nullptr;
-  if (asDialogControl) {
-    RECT rc{x, y, x + width, y + height};
-    MapDialogRect(parent, &rc);
-    x = rc.left;
-    y = rc.top;
-    width = rc.right - rc.left;
-    height = rc.bottom - rc.top;
-  }
+  if (asDialogControl) winui::DialogUnitsToPixels(parent, x, y, width, height);
   HWND bar = CreateWindowExA(exStyle, kTubeBarClass, "", style, x, y, width, height, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
   if (bar && text && *text) SetWindowTextA(bar, text);

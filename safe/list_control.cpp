@@ -1,6 +1,8 @@
 // The outer window class, window pair creation, instance data and item colours of the lists.
 #include "safe/list_control.h"
 
+#include "winui/dialog_units.h"
+
 namespace safe::list_control {
 
 bool RegisterOuterClass(HWND parent, const char* className, WNDPROC proc) {
@@ -17,11 +19,7 @@ bool RegisterOuterClass(HWND parent, const char* className, WNDPROC proc) {
 
 HWND CreatePair(HWND parent, const char* outerClass, const char* innerClass, DWORD innerStyle,
                 int id, int x, int y, int width, int height, bool dialogUnits, size_t dataSize) {
-  if (dialogUnits) {
-    RECT r = {x, y, x + width, y + height};
-    MapDialogRect(parent, &r);
-    x = r.left, y = r.top, width = r.right - r.left, height = r.bottom - r.top;
-  }
+  if (dialogUnits) winui::DialogUnitsToPixels(parent, x, y, width, height);
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
   HMENU menuId = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
   HWND outer = CreateWindowExA(0, outerClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, y, width,

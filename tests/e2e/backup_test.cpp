@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/main_window_ids.h"
+#include "tests/e2e/files.h"
 #include "tests/e2e/song_files.h"
 #include "tests/e2e/vorlan_session.h"
 
@@ -20,26 +21,9 @@ using e2e::VorlanSession;
 constexpr char kWindowCaption[] = "Backup / Restore Vorlan";
 constexpr int kBackupButton = 130, kRestoreButton = 140, kStatusBar = 200, kDriveList = 120;
 
-std::string ReadFile(const std::string& path) {
-  std::string bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
-bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
-}
+using e2e::Exists;
+using e2e::ReadFile;
+using e2e::WriteFile;
 
 // Bytes zlib cannot shrink, so a file of them really spans the floppies.
 std::string Noise(size_t size) {

@@ -11,6 +11,7 @@
 #include "app/main_window_ids.h"
 #include "controls/progress_dialog.h"
 #include "controls/tube_bar.h"
+#include "tests/e2e/files.h"
 #include "tests/e2e/song_files.h"
 #include "tests/e2e/vorlan_session.h"
 
@@ -22,19 +23,8 @@ constexpr char kSaveAsCaption[] = "Save CSV Export File As";
 constexpr int kFileNameBox = 1148;
 const std::string kHeader = std::string(app::kCsvExportHeader) + "\r\n";
 
-std::string ReadFile(const std::string& path) {
-  std::string bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
-bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+using e2e::Exists;
+using e2e::ReadFile;
 
 // What the export must write for the songs of the folder's song file, in ISRC order.
 std::string ExpectedExport(const std::string& folder) {
