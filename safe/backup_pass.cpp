@@ -20,31 +20,12 @@ bool ReadWhole(VolumeFile& file, uint64_t length, Bytes* bytes) {
 
 enum class Stored { kOk, kCannotRead, kCannotWrite };
 
-// Copies a file that is stored as it is into the data stream in chunks, taking its checksum on
-// the way, so that a large file never has to fit in memory.
-Stored StreamAsIs(VolumeFile& in, uint64_t length, VolumeFile& raw, uint32_t* checksum) {
-  Bytes chunk(static_cast<size_t>(std::min<uint64_t>(length, kFixedDriveChunk)));
-  uint64_t done = 0;
-  uint32_t crc = 0;
-  while (done < length) {
-    size_t want = static_cast<size_t>(std::min<uint64_t>(chunk.size(), length - done));
-    size_t got = 0;
-    if (ReadFully(in, chunk.data(), want, &got) != IoError::kNone || got != want) {
-      return Stored::kCannotRead;
-    }
-    crc = FileChecksum(chunk.data(), got, crc);
-    if (raw.Write(chunk.data(), got) != IoError::kNone) return Stored::kCannotWrite;
-    done += got;
-  }
-  *checksum = crc;
-  return Stored::kOk;
-}
-
 // Appends one data file's stored image to the data stream and fills in the entry's lengths,
 // checksum and compressed flag. A file up to the compression limit is compressed in memory
-// (stored as it is when zlib fails); a larger one is copied as it is.
+// (stored as it is when zlib fails); a larger one stays where it is, spliced into the stream
+// at this place for pass 2 to copy and take its checksum.
 Stored AppendImage(SafeSession& session, VolumeFile& in, uint64_t length, const std::string& path,
-                   VolumeFile& raw, BackupEntry* entry) {
+                   VolumeFile& raw, size_t entryIndex, BackupEntry* entry) {
   Dialogue& ui = session.ui;
   entry->fileLength = static_cast<uint32_t>(length);
   if (raw.Seek(raw.Length()) != IoError::kNone) return Stored::kCannotWrite;
@@ -52,7 +33,8 @@ Stored AppendImage(SafeSession& session, VolumeFile& in, uint64_t length, const 
     ui.SetStatus("PASS1: Storing " + path);
     ui.Pump();
     entry->storedLength = static_cast<uint32_t>(length);
-    return StreamAsIs(in, length, raw, &entry->checksum);
+    session.spliced.push_back({path, entry->dataStart - 1u, length, entryIndex});
+    return Stored::kOk;
   }
   Bytes bytes;
   if (!ReadWhole(in, length, &bytes)) return Stored::kCannotRead;
@@ -75,6 +57,7 @@ Stored AppendImage(SafeSession& session, VolumeFile& in, uint64_t length, const 
 
 bool StoreFiles(SafeSession& session) {
   WorkFileGuard guard(session);
+  session.spliced.clear();
   Volume& volume = session.volume;
   Dialogue& ui = session.ui;
   IoError error;
@@ -95,7 +78,9 @@ bool StoreFiles(SafeSession& session) {
     ui.SetProgress(ProgressPercent(2 * i + 1, values));
 
     entry.fileName = file.name;
-    entry.dataStart = static_cast<uint32_t>(raw->Length() + 1);
+    uint64_t spliced = 0;
+    for (const SplicedFile& f : session.spliced) spliced += f.length;
+    entry.dataStart = static_cast<uint32_t>(raw->Length() + spliced + 1);
     std::string path = session.FolderOf(file.inDataFolder) + file.name;
     if (!volume.Exists(path)) {
       ui.SetProgress(ProgressPercent(2 * i + 2, values));
@@ -116,7 +101,7 @@ bool StoreFiles(SafeSession& session) {
       volume.Delete(path);
       continue;
     }
-    switch (AppendImage(session, *in, length, path, *raw, &entry)) {
+    switch (AppendImage(session, *in, length, path, *raw, counter, &entry)) {
       case Stored::kOk: break;
       case Stored::kCannotRead: ui.Show(msg::CannotReadFile(path)); return false;
       case Stored::kCannotWrite:
@@ -151,13 +136,14 @@ class DiskWriter {
         setId_(setId),
         countAndLast_(countAndLast) {}
 
-  bool Run(VolumeFile& raw, VolumeFile& footer);
+  bool Run(BackupStream& stream, VolumeFile& footer);
 
  private:
   bool StartDisk();
   bool HoldsEarlierDiskOfThisSet(unsigned* held);
   bool NextDisk();
-  bool CopyStream(VolumeFile& raw);
+  bool CopyStream(BackupStream& stream);
+  bool ReadTable(BackupStream& stream, VolumeFile& footer, Bytes* table);
   bool WriteTable(const Bytes& table);
   bool MarkLastDisk();
   bool Abandon(IoError error);
@@ -237,17 +223,18 @@ bool DiskWriter::Abandon(IoError error) {
   return false;
 }
 
-bool DiskWriter::CopyStream(VolumeFile& raw) {
+bool DiskWriter::CopyStream(BackupStream& stream) {
   const size_t chunk = floppy_ ? kBlockSize : kFixedDriveChunk;
-  const uint64_t total = raw.Length();
+  const uint64_t total = stream.Length();
   Bytes buffer(chunk);
   for (;;) {
-    uint64_t from = raw.Position();
+    uint64_t from = stream.Position();
     size_t got = 0;
-    if (ReadFully(raw, buffer.data(), chunk, &got) != IoError::kNone) {
+    if (ReadFully(stream, buffer.data(), chunk, &got) != IoError::kNone) {
       out_.reset();
       s_.volume.Delete(path_);
-      s_.ui.Show(msg::CannotWriteWorkFile(s_.WorkFile(kRawDataFile)));
+      s_.ui.Show(stream.FailedPath().empty() ? msg::CannotWriteWorkFile(s_.WorkFile(kRawDataFile))
+                                             : msg::CannotReadFile(stream.FailedPath()));
       return false;
     }
     if (got == 0) return true;
@@ -257,7 +244,7 @@ bool DiskWriter::CopyStream(VolumeFile& raw) {
       if (!floppy_) return Abandon(error);
       // The disk keeps whole blocks only; the block that did not fit starts the next disk.
       if (out_->Truncate(at) != IoError::kNone) return Abandon(IoError::kOther);
-      raw.Seek(from);
+      stream.Seek(from);
       if (!NextDisk()) return false;
       continue;
     }
@@ -298,19 +285,40 @@ bool DiskWriter::MarkLastDisk() {
   return true;
 }
 
-bool DiskWriter::Run(VolumeFile& raw, VolumeFile& footer) {
-  if (!StartDisk()) return false;
-  if (!CopyStream(raw)) return false;
-  Bytes table(static_cast<size_t>(footer.Length()));
+// Reads the file table from Footer.BKP and puts in the checksums of the spliced files, which
+// the stream has just taken.
+bool DiskWriter::ReadTable(BackupStream& stream, VolumeFile& footer, Bytes* table) {
+  table->resize(static_cast<size_t>(footer.Length()));
   size_t got = 0;
   if (footer.Seek(0) != IoError::kNone ||
-      ReadFully(footer, table.data(), table.size(), &got) != IoError::kNone ||
-      got != table.size()) {
+      ReadFully(footer, table->data(), table->size(), &got) != IoError::kNone ||
+      got != table->size()) {
     out_.reset();
     s_.volume.Delete(path_);
     s_.ui.Show(msg::CannotWriteWorkFile(s_.WorkFile(kFooterFile)));
     return false;
   }
+  for (const SplicedFile& file : s_.spliced) {
+    if (!stream.ChecksumsComplete() || (file.entry + 1) * kEntrySize > table->size()) {
+      out_.reset();
+      s_.volume.Delete(path_);
+      s_.ui.Show(msg::CannotReadFile(file.path));
+      return false;
+    }
+    uint8_t* at = table->data() + file.entry * kEntrySize;
+    BackupEntry entry = DecodeEntry(at);
+    entry.checksum = file.checksum;
+    auto bytes = EncodeEntry(entry);
+    std::copy(bytes.begin(), bytes.end(), at);
+  }
+  return true;
+}
+
+bool DiskWriter::Run(BackupStream& stream, VolumeFile& footer) {
+  if (!StartDisk()) return false;
+  if (!CopyStream(stream)) return false;
+  Bytes table;
+  if (!ReadTable(stream, footer, &table)) return false;
   if (!WriteTable(table) || !MarkLastDisk()) return false;
   out_.reset();
   if (floppy_) s_.ui.Show(msg::DiskComplete(disk_, drive_));
@@ -342,8 +350,9 @@ bool WriteBackupDisks(SafeSession& session) {
   uint64_t count = footer ? footer->Length() / kEntrySize : 0;
   if (!raw || count == 0) return false;
   count = std::min<uint64_t>(count, kMaxEntries);
+  BackupStream stream(volume, *raw, session.spliced);
   DiskWriter writer(session, drive, path, setId, static_cast<uint8_t>(count - 1));
-  return writer.Run(*raw, *footer);
+  return writer.Run(stream, *footer);
 }
 
 void RunBackup(SafeSession& session) {

@@ -6,7 +6,8 @@
 
 namespace safe {
 
-// Pass 1. Appends each data file's stored image to RAWDATA.BKP and its entry to Footer.BKP.
+// Pass 1. Appends each data file's stored image to RAWDATA.BKP and its entry to Footer.BKP; a
+// file stored as it is (above the compression limit) is left in place for pass 2 to copy.
 // A missing file is left out; a file above 1 GiB is left out after a message; a file of 0
 // bytes is deleted and left out. True when the work files are complete; false after a message
 // (a data file that cannot be read, a work file that cannot be written), work files deleted.

@@ -12,6 +12,7 @@ void DeleteWorkFiles(SafeSession& session) {
     std::string path = session.WorkFile(name);
     if (session.volume.Exists(path)) session.volume.Delete(path);
   }
+  session.spliced.clear();
 }
 
 unsigned ProgressPercent(uint64_t part, uint64_t whole) {

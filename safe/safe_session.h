@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "safe/backup_format.h"
+#include "safe/backup_stream.h"
 #include "safe/dialogue.h"
 #include "safe/volume.h"
 
@@ -30,6 +31,9 @@ struct SafeSession {
   std::string drive;          // "A:"; empty when the drive list has no selection
   std::function<LocalTime()> clock;
   std::vector<DataFile> files = kBackupFileList;
+  // The large files pass 1 left in place for pass 2 to copy: part of the work in hand, like
+  // the work files, and forgotten with them.
+  std::vector<SplicedFile> spliced = {};
 
   std::string WorkFile(std::string_view name) const { return programFolder + std::string(name); }
   std::string FolderOf(bool inDataFolder) const {
@@ -37,7 +41,8 @@ struct SafeSession {
   }
 };
 
-// Deletes RAWDATA.BKP and Footer.BKP from the program folder where they exist.
+// Deletes RAWDATA.BKP and Footer.BKP from the program folder where they exist, and forgets
+// the files spliced into the stream.
 void DeleteWorkFiles(SafeSession& session);
 
 }  // namespace safe

@@ -165,6 +165,12 @@ TEST_F(BackupRestore, EveryStopLeavesNoWorkFilesAndNoSuccess) {
       {"no drive chosen", true, [](BackupRestore& t) { t.session.drive = ""; }, "ERROR!"},
       {"song file unreadable", true,
        [](BackupRestore& t) { t.volume.FailReads(t.dat, IoError::kMedia); }, "Cannot Backup File!"},
+      {"large song file unreadable while the disk is written", true,
+       [](BackupRestore& t) {
+         t.volume.Put(t.dat, Noise(9000000, 4));
+         t.volume.FailReads(t.dat, IoError::kMedia, 1000000);
+       },
+       "Cannot Backup File!"},
       {"work file cannot be written", true,
        [](BackupRestore& t) { t.volume.FailWrites("C:\\VORLAN\\RAWDATA.BKP", IoError::kOther); },
        "Disk Write Error!"},
@@ -230,6 +236,26 @@ TEST_F(BackupRestore, EveryStopLeavesNoWorkFilesAndNoSuccess) {
     }
     EXPECT_TRUE(ui.statuses.empty() || ui.statuses.back() == "Idle");
     EXPECT_FALSE(ui.busy);
+  }
+}
+
+// A song file above the compression limit is read while the backup is written; if it is no
+// longer the file the first pass saw, no backup is made rather than one whose table is wrong.
+TEST_F(BackupRestore, ALargeFileChangedBetweenThePassesMakesNoBackup) {
+  for (size_t now : {size_t{8999999}, size_t{9000001}}) {
+    volume = MemoryVolume();
+    ui = ScriptedDialogue();
+    PutDataFiles(SettingsText(300), Noise(9000000, 6));
+    session.drive = "C:";
+    ASSERT_TRUE(StoreFiles(session));
+    volume.Put(dat, Noise(now, 6));
+    EXPECT_FALSE(WriteBackupDisks(session));
+    ASSERT_NE(ui.Find("Cannot Backup File!"), nullptr);
+    EXPECT_EQ(ui.Find("Cannot Backup File!")->text,
+              "Cannot read " + dat + "\rThe backup was not made.");
+    EXPECT_FALSE(ui.Saw("Success!"));
+    EXPECT_FALSE(volume.Exists(dated));
+    EXPECT_FALSE(WorkFilesLeft());
   }
 }
 

@@ -53,6 +53,9 @@ TEST_F(FloppySet, SpansDisksAndRestoresByteForByte) {
       {"three disks", 3500000, 3, 0},
       {"stream fills the first disk exactly", 1000000, 2, 1},
       {"stream fills the second disk exactly", 1800000, 3, 2},
+      // Above the compression limit the song file is copied from its folder straight onto the
+      // disks, the block cut off by each full disk read again for the next.
+      {"song file stored as it is", 9000000, 7, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
