@@ -232,7 +232,7 @@ TEST(CsvEditor, ExportFileEditedSavedAndARecordDeleted) {
   ASSERT_TRUE(w.Keys('E', {VK_CONTROL}));
   HWND record = w.Dialog("Edit Record");
   ASSERT_NE(record, nullptr);
-  e2e::Screenshot(record, "csv_record_dialog");
+  e2e::Screenshot(record, "csv_editor_edit_record");
   EXPECT_TRUE(IsDefaultButton(e2e::Control(record, safe::kRecordNext)));
   const std::vector<ShownField> shown = WalkFields(record, {{3, "Second Wind, Live"}, {5, ""}});
   ASSERT_EQ(shown.size(), 20u);
@@ -300,7 +300,7 @@ TEST(CsvEditor, NewFileRecordAddedAndSavedAs) {
     EXPECT_EQ(e2e::ControlText(fresh, safe::kNewFieldName), "") << "after adding " << name;
   }
   EXPECT_EQ(SendMessageA(e2e::Control(fresh, safe::kNewFieldList), LB_GETCOUNT, 0, 0), 3);
-  e2e::Screenshot(fresh, "csv_new_dialog");
+  e2e::Screenshot(fresh, "csv_editor_new_file");
   e2e::Click(e2e::Control(fresh, safe::kSaveAndClose));
   ASSERT_TRUE(e2e::WaitGone(fresh, 5000));
   EXPECT_EQ(w.Columns(), 3);
