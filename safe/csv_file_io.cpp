@@ -71,9 +71,15 @@ bool WriteReplacing(const std::string& path, const std::string& text, DWORD& err
   bool ok = h != INVALID_HANDLE_VALUE;
   size_t done = 0;
   while (ok && done < text.size()) {
+    // A short write is followed by another for the rest, so a full disk is reported with its
+    // own error rather than whatever code the file's creation left behind.
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1 << 20));
     DWORD wrote = 0;
-    ok = WriteFile(h, text.data() + done, chunk, &wrote, nullptr) && wrote == chunk;
+    ok = WriteFile(h, text.data() + done, chunk, &wrote, nullptr) != 0;
+    if (ok && wrote == 0) {
+      ok = false;
+      SetLastError(ERROR_DISK_FULL);  // nothing taken and no error: no room left
+    }
     done += wrote;
   }
   if (ok) ok = FlushFileBuffers(h) != 0;

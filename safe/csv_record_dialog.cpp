@@ -26,9 +26,10 @@ winui::DialogTemplate RecordTemplate(RecordMode mode) {
       WS_EX_CLIENTEDGE);
   t.AddControl("BUTTON", "&Edit Field Value", -1, 5, 110, 270, 70, child | BS_GROUPBOX);
   t.AddControl("STATIC", "", kRecordLabel, 10, 120, 125, 10, child);
+  // Enter in the value box presses the default button (Update/Next Field, and Save && Close
+  // after the last field); Ctrl+Enter starts a new line within a value.
   t.AddControl("EDIT", "", kRecordValue, 10, 130, 185, 45,
-               child | WS_TABSTOP | ES_MULTILINE | WS_VSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN,
-               WS_EX_CLIENTEDGE);
+               child | WS_TABSTOP | ES_MULTILINE | WS_VSCROLL | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE);
   t.AddControl("BUTTON", "&Update/Next Field", kRecordNext, 200, 130, 70, 15,
                child | WS_TABSTOP | BS_DEFPUSHBUTTON);
   t.AddControl("BUTTON", "&Clear Field", kRecordClear, 200, 150, 70, 15,

@@ -26,14 +26,10 @@ int main(int argc, char** argv) {
   HWND main = e2e::WaitWindow("Vorlan", app.Pid(), 120000);
   if (!main || !e2e::WaitRepainted(main)) return 1;
   e2e::PostCommand(main, kCmdExport);
-  HWND dialog = e2e::WaitWindow("Save CSV Export File As", app.Pid(), 20000);
-  if (!dialog || !e2e::WaitFor([dialog] { return e2e::Control(dialog, 1148); }, 20000) ||
-      !e2e::WaitRepainted(dialog)) {
-    return 1;
-  }
-  e2e::SetText(e2e::Control(dialog, 1148), folder.File("export.csv"));
+  HWND dialog = e2e::WaitFileDialog("Save CSV Export File As", app.Pid(), 20000);
+  if (!dialog) return 1;
   const DWORD start = GetTickCount();
-  e2e::Click(e2e::Control(dialog, IDOK));
+  e2e::AnswerFileDialog(dialog, folder.File("export.csv"));
   const e2e::MessageBoxInfo box = e2e::WaitMessageBox(app.Pid(), 600000);
   const double seconds = (GetTickCount() - start) / 1000.0;
   std::printf("export in the program: %.2f s (%s: %s)\n", seconds, box.caption.c_str(),

@@ -249,6 +249,25 @@ bool SendKeys(HWND target, WORD vk, std::vector<WORD> modifiers) {
   return true;
 }
 
+HWND WaitFileDialog(const std::string& caption, DWORD pid, DWORD timeoutMs) {
+  HWND dialog = WaitWindow(caption, pid, timeoutMs);
+  if (!dialog ||
+      !WaitFor([dialog] { return Control(dialog, kFileNameBox) != nullptr; }, timeoutMs) ||
+      !WaitRepainted(dialog, timeoutMs)) {
+    return nullptr;
+  }
+  return dialog;
+}
+
+void AnswerFileDialog(HWND dialog, const std::string& name) {
+  if (name.empty()) {
+    Click(Control(dialog, IDCANCEL));
+  } else {
+    SetText(Control(dialog, kFileNameBox), name);
+    Click(Control(dialog, IDOK));
+  }
+}
+
 MessageBoxInfo WaitMessageBox(DWORD pid, DWORD timeoutMs) {
   MessageBoxInfo info;
   std::string none;

@@ -75,6 +75,15 @@ void Click(HWND button);
 // False, with nothing pressed, when `target` did not become the foreground window.
 [[nodiscard]] bool SendKeys(HWND target, WORD vk, std::vector<WORD> modifiers = {});
 
+// The system's Open or Save As dialog of process `pid` with this caption, once its file name box
+// is there and drawn (the dialog fills itself in after it shows); null when it did not come.
+HWND WaitFileDialog(const std::string& caption, DWORD pid, DWORD timeoutMs = 10000);
+// Types `name` into the file dialog's name box and presses its Open or Save button, or presses
+// Cancel when `name` is empty. Does not wait for the dialog to close.
+void AnswerFileDialog(HWND dialog, const std::string& name);
+// The file dialog's name box.
+inline constexpr int kFileNameBox = 1148;
+
 // A message box of process `pid`: its caption, text and buttons.
 struct MessageBoxInfo {
   HWND hwnd = nullptr;

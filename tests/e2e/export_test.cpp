@@ -20,7 +20,6 @@ namespace {
 using e2e::VorlanSession;
 
 constexpr char kSaveAsCaption[] = "Save CSV Export File As";
-constexpr int kFileNameBox = 1148;
 const std::string kHeader = std::string(app::kCsvExportHeader) + "\r\n";
 
 using e2e::Exists;
@@ -37,18 +36,9 @@ std::string ExpectedExport(const std::string& folder) {
 // Starts File > Export and answers the Save As dialog with `name` (or Cancel when empty).
 bool ExportAs(VorlanSession& s, const std::string& name) {
   s.Command(kCmdExport);
-  HWND dialog = e2e::WaitWindow(kSaveAsCaption, s.app->Pid(), 10000);
-  // The dialog fills itself in after it shows: act once its name box is there and drawn.
-  if (!dialog || !e2e::WaitFor([dialog] { return e2e::Control(dialog, kFileNameBox); }, 10000) ||
-      !e2e::WaitRepainted(dialog)) {
-    return false;
-  }
-  if (name.empty()) {
-    e2e::Click(e2e::Control(dialog, IDCANCEL));
-  } else {
-    e2e::SetText(e2e::Control(dialog, kFileNameBox), name);
-    e2e::Click(e2e::Control(dialog, IDOK));
-  }
+  HWND dialog = e2e::WaitFileDialog(kSaveAsCaption, s.app->Pid());
+  if (!dialog) return false;
+  e2e::AnswerFileDialog(dialog, name);
   return true;
 }
 

@@ -288,14 +288,11 @@ TEST(Print, PreviewPagesAndSavesAPdf) {
 
   // Save as PDF: the Save As dialog proposes the title with ".pdf".
   e2e::Click(e2e::Control(preview, prndoc::kPreviewSavePdf));
-  HWND save = e2e::WaitWindow("Save as PDF", s.app->Pid(), 10000);
+  HWND save = e2e::WaitFileDialog("Save as PDF", s.app->Pid());
   ASSERT_NE(save, nullptr);
-  ASSERT_TRUE(e2e::WaitFor([save] { return e2e::Control(save, 1148); }, 10000));
-  ASSERT_TRUE(e2e::WaitRepainted(save));
-  EXPECT_EQ(e2e::ControlText(save, 1148), "Vorlan - " + Today() + ".pdf");
+  EXPECT_EQ(e2e::ControlText(save, e2e::kFileNameBox), "Vorlan - " + Today() + ".pdf");
   std::string pdf = s.folder.File("songs.pdf");
-  e2e::SetText(e2e::Control(save, 1148), pdf);
-  e2e::Click(e2e::Control(save, IDOK));
+  e2e::AnswerFileDialog(save, pdf);
   ASSERT_TRUE(e2e::WaitGone(save, 10000));
   s.Sync();
   EXPECT_EQ(GetFileAttributesA((pdf + ".part").c_str()), INVALID_FILE_ATTRIBUTES);
