@@ -150,17 +150,25 @@ void PrintPageHeading(ReportHost& host, ReportDocument& doc, ReportKind kind,
   PrintPageFrame(host, doc, label, ReportTitle(kind, parameter, label), kHeads, std::size(kHeads));
 }
 
-void PrintSongLine(ReportDocument& doc, float y, const SongRecord& record) {
+void PrintSongNames(ReportDocument& doc, float y, const SongRecord& record) {
   doc.Font(8, kBlack, kCourier);
   doc.Text(0.5f, y, kLeft, Trimmed(record, field::artist));
   doc.Text(0.8f, y + 0.1f, kLeft, Trimmed(record, field::album));
   doc.Text(3.1f, y, kLeft, Trimmed(record, field::title));
+}
+
+void PrintLineEnd(ReportDocument& doc, float y, const std::string& isrc) {
+  doc.Text(8.0f, y + 0.05f, kRight, isrc);
+  doc.Line(0.5f, y + 0.23f, 8.0f, y + 0.23f, 1.0f, kGrey);
+}
+
+void PrintSongLine(ReportDocument& doc, float y, const SongRecord& record) {
+  PrintSongNames(doc, y, record);
   doc.Text(3.8f, y + 0.1f, kRight, SecondsToTime(GetInt32(record, field::songLength)));
   doc.Text(5.7f, y, kLeft, DaysToDate(GetInt32(record, field::createDate)));
   doc.Text(6.0f, y + 0.1f, kLeft,
            IsReleased(record) ? DaysToDate(GetInt32(record, field::releaseDate)) : "Unreleased");
-  doc.Text(8.0f, y + 0.05f, kRight, IsrcWithDashes(record));
-  doc.Line(0.5f, y + 0.23f, 8.0f, y + 0.23f, 1.0f, kGrey);
+  PrintLineEnd(doc, y, IsrcWithDashes(record));
 }
 
 namespace {

@@ -97,6 +97,10 @@ void PrintPageHeading(ReportHost& host, ReportDocument& doc, ReportKind kind,
                       const ReportParameter& parameter);
 // Draws the song line of `record` at y.
 void PrintSongLine(ReportDocument& doc, float y, const SongRecord& record);
+// The parts every song line shares: the Courier font with the artist, album and title at its
+// start; the ISRC text at the right edge and the grey rule under the line at its end.
+void PrintSongNames(ReportDocument& doc, float y, const SongRecord& record);
+void PrintLineEnd(ReportDocument& doc, float y, const std::string& isrc);
 // The ISRC as shown in a song line: CC-XXX-YY-NNNNN.
 std::string IsrcWithDashes(const SongRecord& record);
 
