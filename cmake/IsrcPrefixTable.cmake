@@ -1,20 +1,14 @@
 # Writes the table of accepted ISRC country prefixes for the code check: every ISO 3166-1
-# alpha-2 code of the iso-codes package and the prefixes of IsrcAgencyPrefixes.cmake, upper
+# alpha-2 code of the iso-codes package and the prefixes of CountryCodes.cmake, upper
 # case, sorted, as one C string literal of two-letter pairs. Run in script mode:
 #   cmake -DISO_JSON=/usr/share/iso-codes/json/iso_3166-1.json -DOUTPUT=.../isrc_prefixes.inc
 #         -P IsrcPrefixTable.cmake
 if(NOT ISO_JSON OR NOT OUTPUT)
   message(FATAL_ERROR "IsrcPrefixTable.cmake needs -DISO_JSON=<iso_3166-1.json> -DOUTPUT=<file>")
 endif()
-include(${CMAKE_CURRENT_LIST_DIR}/IsrcAgencyPrefixes.cmake)
-file(READ "${ISO_JSON}" json)
-string(JSON count LENGTH "${json}" "3166-1")
-math(EXPR last "${count} - 1")
-set(codes ${ISRC_AGENCY_PREFIXES} ${ISRC_WITHDRAWN_PREFIXES})
-foreach(i RANGE ${last})
-  string(JSON code GET "${json}" "3166-1" ${i} "alpha_2")
-  list(APPEND codes "${code}")
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/CountryCodes.cmake)
+read_iso_3166_1("${ISO_JSON}")
+set(codes ${iso_codes} ${ISRC_AGENCY_PREFIXES} ${ISRC_WITHDRAWN_PREFIXES})
 list(TRANSFORM codes TOUPPER)
 list(REMOVE_DUPLICATES codes)
 list(SORT codes)
