@@ -40,7 +40,8 @@ class CodeCheckPass : public ReportPass {
   }
 
   bool Take(ReportDocument& doc, const SongRecord& record) override {
-    const IsrcValidity validity = CheckIsrc(ReadFixed(record, field::isrc));
+    const IsrcValidity validity = CheckIsrc(std::string_view(
+        reinterpret_cast<const char*>(record.bytes + field::isrc.offset), field::isrc.size));
     const bool sharesWithPrevious =
         havePrevious_ && validity != IsrcValidity::kBlank && SameCode(previous_, record);
     if (havePrevious_) Settle(doc, previousSharedBefore_ || sharesWithPrevious);

@@ -3,7 +3,6 @@
 #include "app/core/isrc_validity.h"
 
 #include <array>
-#include <string>
 
 namespace app {
 namespace {
@@ -36,14 +35,15 @@ bool IsIsrcPrefix(char first, char second) {
 }
 
 IsrcValidity CheckIsrc(std::string_view code) {
-  std::string c;
+  char c[12];
+  size_t n = 0;
   for (char ch : code) {
     if (ch == ' ' || ch == '-') continue;
-    if (c.size() == 12) return IsrcValidity::kMalformed;
-    c.push_back(Upper(ch));
+    if (n == 12) return IsrcValidity::kMalformed;
+    c[n++] = Upper(ch);
   }
-  if (c.empty()) return IsrcValidity::kBlank;
-  if (c.size() != 12) return IsrcValidity::kMalformed;
+  if (n == 0) return IsrcValidity::kBlank;
+  if (n != 12) return IsrcValidity::kMalformed;
   for (size_t i = 0; i < 12; ++i) {
     bool ok = i < 2 ? IsLetter(c[i]) : i < 5 ? IsLetter(c[i]) || IsDigit(c[i]) : IsDigit(c[i]);
     if (!ok) return IsrcValidity::kMalformed;
