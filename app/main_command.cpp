@@ -16,6 +16,7 @@
 #include "app/main_window_layout.h"
 #include "app/paging.h"
 #include "app/print_dialog.h"
+#include "app/print_report.h"
 #include "app/record_search.h"
 #include "app/setup_dialog.h"
 #include "app/song_file.h"
@@ -72,6 +73,7 @@ void MainCommand(HWND window, int id) {
     case kCmdExport: ExportCsv(window); break;
     case kCmdBackupRestore: BackupRestore(window, ShowBackupWindow); break;
     case kCmdCsvEditor: CSVEdit(window); break;
+    case kCmdCheckCodes: CheckCodes(window); break;
     case IDCANCEL:  // Esc: leave at once, without asking about edits
       winui::EndModal(window, 0);
       break;

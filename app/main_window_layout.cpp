@@ -134,6 +134,8 @@ HMENU BuildMainMenu() {
   AppendMenuA(search, MF_STRING, kCmdBackOne, "Back One\tCtrl+P");
   AppendMenuA(search, MF_STRING, kCmdFirst, "First Record\tCtrl+1");
   AppendMenuA(search, MF_STRING, kCmdLast, "Last Record\tCtrl+L");
+  AppendMenuA(search, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(search, MF_STRING, kCmdCheckCodes, "Check &Codes...");
 
   HMENU help = CreatePopupMenu();
   AppendMenuA(help, MF_STRING, kCmdAboutProgram, "About Program");

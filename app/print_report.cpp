@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/core/code_check_run.h"
 #include "app/settings.h"
 #include "app/song_file.h"
 #include "prndoc/prndoc_api.h"
@@ -89,4 +90,9 @@ class ProgramHost : public app::ReportHost {
 void PrintReport(HWND owner, const app::ReportRequest& request) {
   ProgramHost host(owner);
   app::PrintReport(host, request);
+}
+
+void CheckCodes(HWND owner) {
+  ProgramHost host(owner);
+  app::CheckCodes(host);
 }

@@ -2,10 +2,12 @@
 // windows), for the benchmarks that build reports.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/core/report_host.h"
 #include "prndoc/document.h"
+#include "recman/engine.h"
 
 namespace bench {
 
@@ -61,6 +63,35 @@ class EngineReportHost : public app::ReportHost {
 
  private:
   prndoc::Document& doc_;
+};
+
+// A report host over a song file read through the record manager engine, timing the reads.
+class SongFileReportHost : public EngineReportHost {
+ public:
+  SongFileReportHost(const char* path, prndoc::Document& doc)
+      : EngineReportHost(doc), path_(path) {}
+  int32_t OpenSongFile() override { return handle_ = rm_.Open(path_, rm::kModeReadOnly); }
+  int32_t CountSongs() override { return count = rm_.Count(handle_); }
+  int32_t ReadSong(int32_t op, app::SongRecord& record, const std::string& key,
+                   int32_t keyNumber) override {
+    auto start =
+        timeReads ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+    int32_t status = rm_.Op(op, handle_, record.bytes, int32_t(sizeof record.bytes),
+                            key.empty() ? nullptr : key.data(), int32_t(key.size()), keyNumber);
+    if (timeReads)
+      readSeconds +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status;
+  }
+  void CloseSongFile() override { rm_.Close(handle_); }
+  int32_t count = 0;
+  bool timeReads = true;   // off where two clock reads a song would weigh in the figure
+  double readSeconds = 0;  // time inside the record manager
+
+ private:
+  const char* path_;
+  rm::RecordManager rm_;
+  int32_t handle_ = 0;
 };
 
 }  // namespace bench

@@ -3,7 +3,7 @@
 // ordered scan alone, the line building alone), the number of bar updates the progress window
 // would get, and the anchor: the sqlite3 program's CSV output of the same rows, loaded from the
 // export itself, in ISRC order through an index and as a plain table scan. Prints one line per
-// figure.
+// figure. The code check runs on the same file in the same run, to compare it with the export.
 //
 //   export_bench [--songs=N] [--dir=PATH] [--keep]
 #include <fcntl.h>
@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "app/core/code_check_run.h"
 #include "app/core/csv_export_line.h"
 #include "app/core/csv_export_run.h"
 #include "bench/catalogue_gen.h"
+#include "bench/engine_report_document.h"
 #include "recman/engine.h"
 
 namespace {
@@ -109,6 +111,19 @@ ExportFigures ExportLoop(const std::string& songFile, const std::string& csv) {
   return f;
 }
 
+// The code check as the program runs it: the walk of the ISRC key into a print engine document.
+double CheckLoop(const std::string& songFile, int& pages, bool& ok) {
+  const auto start = Clock::now();
+  prndoc::Document doc("Vorlan - 12-13-2026", prndoc::CreateSpoolFile());
+  bench::SongFileReportHost host(songFile.c_str(), doc);
+  host.timeReads = false;
+  app::CheckCodes(host);
+  const double seconds = SecondsSince(start);
+  pages = doc.PageCount();
+  ok = host.engineDoc.endCode == app::kReportEndPreview;
+  return seconds;
+}
+
 // The ordered walk alone: open, Get First on the ISRC key, Get Next to the end.
 double ScanOnly(const std::string& songFile, int64_t& records) {
   const auto start = Clock::now();
@@ -187,6 +202,15 @@ int main(int argc, char** argv) {
   std::printf("export loop: %.2f s, %.0f lines/s, %.1f MB/s, %.0f bytes/line\n", e.seconds,
               e.lines / e.seconds, bytes / e.seconds / 1e6, bytes / e.lines);
   std::printf("bar updates (TBR_SETPOS): %d\n", e.barUpdates);
+  int checkPages = 0;
+  bool checkOk = false;
+  const double check = CheckLoop(songFile, checkPages, checkOk);
+  if (!checkOk) {
+    std::fprintf(stderr, "the code check did not end normally\n");
+    return 1;
+  }
+  std::printf("code check: %.2f s, %.0f songs/s, %d pages (%.0f%% of the export's time)\n", check,
+              songs / check, checkPages, 100 * check / e.seconds);
   const double scan = ScanOnly(songFile, records);
   std::printf("ordered scan alone: %.2f s, %.2f us/record (%.0f%% of the export)\n", scan,
               scan * 1e6 / records, 100 * scan / e.seconds);

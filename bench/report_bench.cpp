@@ -46,29 +46,6 @@ long StatusKb(const char* name) {
   return -1;
 }
 
-class EngineHost : public bench::EngineReportHost {
- public:
-  EngineHost(const char* path, prndoc::Document& doc) : EngineReportHost(doc), path_(path) {}
-  int32_t OpenSongFile() override { return handle_ = rm_.Open(path_, rm::kModeReadOnly); }
-  int32_t CountSongs() override { return count = rm_.Count(handle_); }
-  int32_t ReadSong(int32_t op, app::SongRecord& record, const std::string& key,
-                   int32_t keyNumber) override {
-    auto start = Clock::now();
-    int32_t status = rm_.Op(op, handle_, record.bytes, int32_t(sizeof record.bytes),
-                            key.empty() ? nullptr : key.data(), int32_t(key.size()), keyNumber);
-    readSeconds += Seconds(start);
-    return status;
-  }
-  void CloseSongFile() override { rm_.Close(handle_); }
-  int32_t count = 0;
-  double readSeconds = 0;  // time inside the record manager
-
- private:
-  const char* path_;
-  rm::RecordManager rm_;
-  int32_t handle_ = 0;
-};
-
 double Timed(const std::string& command) {
   auto start = Clock::now();
   int rc = std::system(command.c_str());
@@ -93,7 +70,7 @@ int main(int argc, char** argv) {
 #endif
   long rssBefore = StatusKb("VmRSS:");
   prndoc::Document doc("Vorlan - 12-13-2026", prndoc::CreateSpoolFile());
-  EngineHost host(argv[1], doc);
+  bench::SongFileReportHost host(argv[1], doc);
   auto start = Clock::now();
   double cpu = CpuSeconds();
   app::PrintReport(host, {app::ReportKind::kAllSongs, ""});

@@ -3,22 +3,22 @@
 #   cmake -DISO_JSON=/usr/share/iso-codes/json/iso_3166-1.json -DOUTPUT=.../VORLAN_Country.txt
 #         -P CountryList.cmake
 # One line per country, ordered by code: the two-letter code in lower case, two spaces, the
-# country's name; CR LF after every line, the last included. The file is code page 1252: the
+# country's name; the ISRC agency prefixes of CountryCodes.cmake join them, each with its
+# name; CR LF after every line, the last included. The file is code page 1252: the
 # names' letters of U+00A0..U+00FF (the same bytes in 1252 as in Latin-1) are written as single
 # bytes; any other non-ASCII character stops the build rather than ship UTF-8.
 if(NOT ISO_JSON OR NOT OUTPUT)
   message(FATAL_ERROR "CountryList.cmake needs -DISO_JSON=<iso_3166-1.json> -DOUTPUT=<file>")
 endif()
-file(READ "${ISO_JSON}" json)
-string(JSON count LENGTH "${json}" "3166-1")
-math(EXPR last "${count} - 1")
-set(codes "")
-foreach(i RANGE ${last})
-  string(JSON code GET "${json}" "3166-1" ${i} "alpha_2")
-  string(JSON name GET "${json}" "3166-1" ${i} "name")
-  string(TOLOWER "${code}" code)
+include(${CMAKE_CURRENT_LIST_DIR}/CountryCodes.cmake)
+read_iso_3166_1("${ISO_JSON}")
+set(codes ${iso_codes})
+foreach(code IN LISTS iso_codes)
+  set("name_${code}" "${iso_name_${code}}")
+endforeach()
+foreach(code IN LISTS ISRC_AGENCY_PREFIXES)
   list(APPEND codes "${code}")
-  set("name_${code}" "${name}")
+  set("name_${code}" "${ISRC_AGENCY_NAME_${code}}")
 endforeach()
 list(SORT codes)
 

@@ -6,7 +6,7 @@ VORLAN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VORLAN_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   mingw-w64-tools libz-mingw-w64-dev zlib1g-dev libgtest-dev libbenchmark-dev
   wine wine64 xvfb xdotool x11-utils imagemagick fonts-wine fonts-liberation
-  poppler-utils iso-codes libsqlite3-dev liblmdb-dev cups printer-driver-cups-pdf nsis unzip)
+  poppler-utils iso-codes python3-stdnum libsqlite3-dev liblmdb-dev cups printer-driver-cups-pdf nsis unzip)
 
 say() { printf '== %s\n' "$*"; }
 

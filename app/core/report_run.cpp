@@ -123,90 +123,127 @@ std::string ReportTitle(ReportKind kind, const ReportParameter& parameter,
   return title.substr(0, kTitleLimit);
 }
 
-void PrintPageHeading(ReportHost& host, ReportDocument& doc, ReportKind kind,
-                      const ReportParameter& parameter) {
-  const std::string label = host.RecordLabel();
+void PrintPageFrame(ReportHost& host, ReportDocument& doc, const std::string& recordLabel,
+                    const std::string& title, const ColumnHead* heads, size_t headCount) {
   doc.Font(12, kBlack, kTimes);
   doc.Rect(0.5f, 0.5f, 8.0f, 0.8f, 1.0f, kWhite, 0);
-  doc.Text(4.25f, 0.56f, kCentre, ReportTitle(kind, parameter, label));
+  doc.Text(4.25f, 0.56f, kCentre, title);
   doc.Font(8, kBlue, kCourier);
-  doc.Text(0.5f, 0.9f, kLeft, "Artist");
-  doc.Text(0.8f, 1.0f, kLeft, "Album");
-  doc.Text(3.1f, 0.9f, kLeft, "Song");
-  doc.Text(3.3f, 1.0f, kLeft, "Length");
-  doc.Text(5.7f, 0.9f, kLeft, "Date Created");
-  doc.Text(6.0f, 1.0f, kLeft, "Date Released");
-  doc.Text(8.0f, 0.95f, kRight, "ISRC");
+  for (size_t i = 0; i < headCount; ++i)
+    doc.Text(heads[i].x, heads[i].y, heads[i].align, heads[i].text);
   doc.Line(0.5f, 1.2f, 8.0f, 1.2f, 1.0f, kBlack);
   doc.Font(6, kBlack, kTimes);
-  doc.SpecialText(0.5f, 10.2f, kLeft, label + "  Page ##pageno## of ##pagecount##");
+  doc.SpecialText(0.5f, 10.2f, kLeft, recordLabel + "  Page ##pageno## of ##pagecount##");
   ReportClock now = host.Now();
   doc.Text(8.0f, 10.2f, kRight, "Printed on " + now.date + " at " + now.time);
 }
 
-void PrintSongLine(ReportDocument& doc, float y, const SongRecord& record) {
+void PrintPageHeading(ReportHost& host, ReportDocument& doc, ReportKind kind,
+                      const ReportParameter& parameter) {
+  static constexpr ColumnHead kHeads[] = {
+      {0.5f, 0.9f, kLeft, "Artist"},       {0.8f, 1.0f, kLeft, "Album"},
+      {3.1f, 0.9f, kLeft, "Song"},         {3.3f, 1.0f, kLeft, "Length"},
+      {5.7f, 0.9f, kLeft, "Date Created"}, {6.0f, 1.0f, kLeft, "Date Released"},
+      {8.0f, 0.95f, kRight, "ISRC"},
+  };
+  const std::string label = host.RecordLabel();
+  PrintPageFrame(host, doc, label, ReportTitle(kind, parameter, label), kHeads, std::size(kHeads));
+}
+
+void PrintSongNames(ReportDocument& doc, float y, const SongRecord& record) {
   doc.Font(8, kBlack, kCourier);
   doc.Text(0.5f, y, kLeft, Trimmed(record, field::artist));
   doc.Text(0.8f, y + 0.1f, kLeft, Trimmed(record, field::album));
   doc.Text(3.1f, y, kLeft, Trimmed(record, field::title));
+}
+
+void PrintLineEnd(ReportDocument& doc, float y, const std::string& isrc) {
+  doc.Text(8.0f, y + 0.05f, kRight, isrc);
+  doc.Line(0.5f, y + 0.23f, 8.0f, y + 0.23f, 1.0f, kGrey);
+}
+
+void PrintSongLine(ReportDocument& doc, float y, const SongRecord& record) {
+  PrintSongNames(doc, y, record);
   doc.Text(3.8f, y + 0.1f, kRight, SecondsToTime(GetInt32(record, field::songLength)));
   doc.Text(5.7f, y, kLeft, DaysToDate(GetInt32(record, field::createDate)));
   doc.Text(6.0f, y + 0.1f, kLeft,
            IsReleased(record) ? DaysToDate(GetInt32(record, field::releaseDate)) : "Unreleased");
-  doc.Text(8.0f, y + 0.05f, kRight, IsrcWithDashes(record));
-  doc.Line(0.5f, y + 0.23f, 8.0f, y + 0.23f, 1.0f, kGrey);
+  PrintLineEnd(doc, y, IsrcWithDashes(record));
 }
 
-float NextLine(ReportHost& host, ReportDocument& doc, float y, ReportKind kind,
-               const ReportParameter& parameter) {
+namespace {
+
+// The song reports' part of a walk: the kind's filter, one line per song taken.
+class SongReportPass : public ReportPass {
+ public:
+  SongReportPass(ReportHost& host, ReportKind kind, const Plan& plan)
+      : host_(host), kind_(kind), plan_(plan) {}
+  void Heading(ReportDocument& doc) override {
+    PrintPageHeading(host_, doc, kind_, plan_.parameter);
+  }
+  bool Take(ReportDocument& doc, const SongRecord& record) override {
+    Filter filter = Apply(kind_, plan_, record);
+    if (filter == Filter::kSkip) return true;
+    if (filter == Filter::kStop) return false;
+    PrintSongLine(doc, y_, record);
+    y_ = AdvanceLine(doc, y_, *this);
+    return true;
+  }
+
+ private:
+  ReportHost& host_;
+  ReportKind kind_;
+  const Plan& plan_;
+  float y_ = kFirstLineY;
+};
+
+}  // namespace
+
+float AdvanceLine(ReportDocument& doc, float y, ReportPass& pass) {
   y = y + kLineStep;
   if (y > kLastLineLimit) {
     doc.NewPage();
-    PrintPageHeading(host, doc, kind, parameter);
+    pass.Heading(doc);
     return kFirstLineY;
   }
   return y;
 }
 
-void PrintReport(ReportHost& host, const ReportRequest& request) {
+bool OpenReportFile(ReportHost& host, int32_t& count) {
   int32_t handle = host.OpenSongFile();
   if (handle < 1) {
     host.ShowMessage("Error Opening Database, Cannot Print!",
                      "DB Open Error " + std::to_string(std::abs(int64_t(handle))) + "!",
                      ReportIcon::kError);
-    return;
+    return false;
   }
-  const int32_t count = host.CountSongs();
+  count = host.CountSongs();
   if (count == 0) {
     host.ShowMessage("No Records in Data File!", "Nothing To Do", ReportIcon::kNone);
     host.CloseSongFile();
-    return;
+    return false;
   }
-  ReportClock now = host.Now();
-  Plan plan;
-  if (!MakePlan(request, now, plan)) {
-    host.ShowMessage("Invalid Search Data!", "Bad Search Data", ReportIcon::kError);
-    host.CloseSongFile();
-    return;
-  }
+  return true;
+}
+
+void RunReportWalk(ReportHost& host, int32_t count, const ReportWalk& walk, const std::string& date,
+                   ReportPass& pass) {
   SongRecord record{};
-  int32_t status = host.ReadSong(plan.firstOp, record, plan.key, plan.keyNumber);
+  int32_t status = host.ReadSong(walk.firstOp, record, walk.key, walk.keyNumber);
   if (status != rm::kOk && status != rm::kEndOfFile) {
     host.CloseSongFile();
     host.ShowMessage(ErrorText(status), "Database GET_FIRST Error", ReportIcon::kError);
     return;
   }
   ReportDocument* doc = nullptr;
-  int32_t docHandle = host.StartDocument(("Vorlan - " + now.date).substr(0, kDocTitleLimit), doc);
+  int32_t docHandle = host.StartDocument(("Vorlan - " + date).substr(0, kDocTitleLimit), doc);
   if (docHandle < 1 || !doc) {
     host.ShowMessage(ErrorText(docHandle), "Print Engine", ReportIcon::kError);
     host.CloseSongFile();
     return;
   }
 
-  const ReportKind kind = request.kind;
-  PrintPageHeading(host, *doc, kind, plan.parameter);
-  float y = kFirstLineY;
+  pass.Heading(*doc);
   int64_t counter = 0;
   int lastPercent = 0;
   bool aborted = false;
@@ -223,19 +260,30 @@ void PrintReport(ReportHost& host, const ReportRequest& request) {
       aborted = true;
       break;
     }
-    Filter filter = Apply(kind, plan, record);
-    if (filter == Filter::kSkip) continue;
-    if (filter == Filter::kStop) break;
-    PrintSongLine(*doc, y, record);
-    y = NextLine(host, *doc, y, kind, plan.parameter);
+    if (!pass.Take(*doc, record)) break;
   }
   host.CloseSongFile();
   // A read that fails part way must not pass for the end of the file: the report would
   // silently lack songs. It is discarded and the status shown.
   bool readFailed = !aborted && status != rm::kOk && status != rm::kEndOfFile;
+  if (!aborted && !readFailed) pass.Finish(*doc);
   doc->End(aborted || readFailed ? kReportEndDiscard : kReportEndPreview);
   if (readFailed)
     host.ShowMessage(ErrorText(status), "Database GET_NEXT Error", ReportIcon::kError);
+}
+
+void PrintReport(ReportHost& host, const ReportRequest& request) {
+  int32_t count = 0;
+  if (!OpenReportFile(host, count)) return;
+  ReportClock now = host.Now();
+  Plan plan;
+  if (!MakePlan(request, now, plan)) {
+    host.ShowMessage("Invalid Search Data!", "Bad Search Data", ReportIcon::kError);
+    host.CloseSongFile();
+    return;
+  }
+  SongReportPass pass(host, request.kind, plan);
+  RunReportWalk(host, count, {plan.firstOp, plan.key, plan.keyNumber}, now.date, pass);
 }
 
 }  // namespace app

@@ -37,6 +37,52 @@ inline constexpr float kFirstLineY = 1.3f;
 inline constexpr float kLineStep = 0.25f;
 inline constexpr float kLastLineLimit = 9.9f;
 
+// A column head of a page heading: position in inches, alignment, text.
+struct ColumnHead {
+  float x, y;
+  int align;
+  const char* text;
+};
+
+// One report's part of a walk over the song file: the page heading, what it makes of each song
+// read, and what it adds after the last one. RunReportWalk drives it.
+class ReportPass {
+ public:
+  virtual ~ReportPass() = default;
+  // Draws the heading of the current page.
+  virtual void Heading(ReportDocument& doc) = 0;
+  // Takes the song just read; returns false to end the walk (the report's range is over).
+  virtual bool Take(ReportDocument& doc, const SongRecord& record) = 0;
+  // Called once when the walk ended at the end of the key or by Take, never after Abort or a
+  // failed read.
+  virtual void Finish(ReportDocument& doc) { (void)doc; }
+};
+
+// Where a walk starts: the first read's operation, its 40- or 12-byte key (empty for none) and
+// the key number walked.
+struct ReportWalk {
+  int32_t firstOp = 0;
+  std::string key;
+  int32_t keyNumber = 0;
+};
+
+// Opens the song file read-only and counts its songs. On an open failure or an empty file it
+// shows the reports' message box, closes what it opened and returns false.
+bool OpenReportFile(ReportHost& host, int32_t& count);
+// Runs a walk on the file OpenReportFile opened (`count` songs): the first read, the document
+// titled "Vorlan - " and `date`, the first heading, then every song in key order into `pass`,
+// with progress over `count` and Abort; closes the file and ends the document (preview after a
+// normal run, discarded after Abort or a failed read). Failures show the reports' boxes.
+void RunReportWalk(ReportHost& host, int32_t count, const ReportWalk& walk, const std::string& date,
+                   ReportPass& pass);
+
+// Draws the title band with `title`, the column heads in blue Courier, the rule under them and
+// the footers (the record label name and page numbers, the time printed).
+void PrintPageFrame(ReportHost& host, ReportDocument& doc, const std::string& recordLabel,
+                    const std::string& title, const ColumnHead* heads, size_t headCount);
+// y + 0.25; past 9.9 it starts a new page, has `pass` draw its heading and returns 1.3.
+float AdvanceLine(ReportDocument& doc, float y, ReportPass& pass);
+
 // Runs the report: opens the song file, checks the request, walks the kind's key, builds the
 // document and ends it (preview after a normal run, discarded after Abort or a failed read).
 // Every failure is shown through host.ShowMessage.
@@ -51,10 +97,10 @@ void PrintPageHeading(ReportHost& host, ReportDocument& doc, ReportKind kind,
                       const ReportParameter& parameter);
 // Draws the song line of `record` at y.
 void PrintSongLine(ReportDocument& doc, float y, const SongRecord& record);
-// y + 0.25; past 9.9 it starts a new page with its heading and returns 1.3.
-float NextLine(ReportHost& host, ReportDocument& doc, float y, ReportKind kind,
-               const ReportParameter& parameter);
-
+// The parts every song line shares: the Courier font with the artist, album and title at its
+// start; the ISRC text at the right edge and the grey rule under the line at its end.
+void PrintSongNames(ReportDocument& doc, float y, const SongRecord& record);
+void PrintLineEnd(ReportDocument& doc, float y, const std::string& isrc);
 // The ISRC as shown in a song line: CC-XXX-YY-NNNNN.
 std::string IsrcWithDashes(const SongRecord& record);
 

@@ -14,6 +14,7 @@
 #include "app/print_dialog.h"
 #include "prndoc/preview_window.h"
 #include "recman/engine.h"
+#include "tests/e2e/pdf_text.h"
 #include "tests/e2e/song_files.h"
 #include "tests/e2e/vorlan_session.h"
 
@@ -51,14 +52,6 @@ bool WriteLargeSongFile(const std::string& folder, int n) {
   ok = ok && m.CommitBatch(h) == rm::kOk;
   m.Close(h);
   return ok;
-}
-
-std::string Today() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  char date[16];
-  std::snprintf(date, sizeof date, "%02u-%02u-%04u", t.wMonth, t.wDay, t.wYear);
-  return date;
 }
 
 bool Checked(HWND window, int id) {
@@ -151,60 +144,6 @@ TEST(Print, ErrorBoxesLeaveTheDialogAsItWas) {
   }
 }
 
-// Runs a Linux program by its Linux path through Wine's "start /unix" and waits for it.
-bool RunUnix(const std::string& unixCommandLine) {
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  std::string line = "start.exe /wait /unix " + unixCommandLine;
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-    return false;
-  WaitForSingleObject(pi.hProcess, 60000);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return true;
-}
-
-// The Linux name of a Windows path, from Wine's own kernel32 (empty when not under Wine).
-std::string UnixName(const std::string& path) {
-  using ToUnix = char*(CDECL*)(const WCHAR*);
-  auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleA("KERNEL32"), "wine_get_unix_file_name")));
-  if (!toUnix) return "";
-  WCHAR wide[MAX_PATH];
-  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-  char* name = toUnix(wide);
-  if (!name) return "";
-  std::string out = name;
-  HeapFree(GetProcessHeap(), 0, name);
-  return out;
-}
-
-// Waits for `path` to hold `want` (a Linux program's output is not waited for) and returns
-// what it holds.
-std::string WaitForText(const std::string& path, const std::string& want) {
-  std::string text;
-  e2e::WaitFor(
-      [&] {
-        std::ifstream in(path);
-        std::stringstream all;
-        all << in.rdbuf();
-        text = all.str();
-        return text.find(want) != std::string::npos;
-      },
-      30000);
-  return text;
-}
-
-// Reads `pdf` back with pdftotext -layout; empty when it cannot be run.
-std::string PdfText(const std::string& pdf, const std::string& textFile, const std::string& want) {
-  std::string unixPdf = UnixName(pdf), unixText = UnixName(textFile);
-  if (unixPdf.empty() || unixText.empty() ||
-      !RunUnix("/usr/bin/pdftotext -layout \"" + unixPdf + "\" \"" + unixText + "\""))
-    return "";
-  return WaitForText(textFile, want);
-}
-
 // True when `path` ends with a PDF's end-of-file marker (a writer has finished it).
 bool EndsAsPdf(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -268,7 +207,7 @@ void PrintThroughTheDialog(VorlanSession& s, HWND preview) {
   }
   // The printer's driver writes the file after it appears: read it once it is a whole PDF.
   EXPECT_TRUE(e2e::WaitFor([&] { return EndsAsPdf(newest); }, 30000)) << newest;
-  std::string text = PdfText(newest, s.folder.File("printed.txt"), "Page 2 of 2");
+  std::string text = e2e::PdfText(newest, s.folder.File("printed.txt"), "Page 2 of 2");
   EXPECT_NE(text.find("Song 035"), std::string::npos) << newest << "\n" << text;
   EXPECT_NE(text.find("Page 2 of 2"), std::string::npos);
   DeleteFileA(newest.c_str());
@@ -280,25 +219,20 @@ TEST(Print, PreviewPagesAndSavesAPdf) {
   ASSERT_TRUE(s.Start());
   HWND dialog = PreviewAllSongs(s);
   ASSERT_NE(dialog, nullptr);
-  HWND preview = e2e::WaitWindow("Print Preview - Vorlan - " + Today(), s.app->Pid(), 15000);
+  HWND preview = e2e::WaitWindow("Print Preview - Vorlan - " + e2e::Today(), s.app->Pid(), 15000);
   ASSERT_NE(preview, nullptr);
   ASSERT_TRUE(e2e::WaitRepainted(preview));
   EXPECT_EQ(e2e::ControlText(preview, prndoc::kPreviewPageText), "Page 1 of 2");
   e2e::Screenshot(preview, "print_preview_whole_page");
 
   // Save as PDF: the Save As dialog proposes the title with ".pdf".
-  e2e::Click(e2e::Control(preview, prndoc::kPreviewSavePdf));
-  HWND save = e2e::WaitFileDialog("Save as PDF", s.app->Pid());
-  ASSERT_NE(save, nullptr);
-  EXPECT_EQ(e2e::ControlText(save, e2e::kFileNameBox), "Vorlan - " + Today() + ".pdf");
   std::string pdf = s.folder.File("songs.pdf");
-  e2e::AnswerFileDialog(save, pdf);
-  ASSERT_TRUE(e2e::WaitGone(save, 10000));
+  EXPECT_EQ(e2e::SavePreviewAsPdf(preview, s.app->Pid(), pdf), "Vorlan - " + e2e::Today() + ".pdf");
   s.Sync();
   EXPECT_EQ(GetFileAttributesA((pdf + ".part").c_str()), INVALID_FILE_ATTRIBUTES);
   ASSERT_NE(GetFileAttributesA(pdf.c_str()), INVALID_FILE_ATTRIBUTES);
 
-  std::string text = PdfText(pdf, s.folder.File("songs.txt"), "Page 2 of 2");
+  std::string text = e2e::PdfText(pdf, s.folder.File("songs.txt"), "Page 2 of 2");
   EXPECT_NE(text.find("All Songs:"), std::string::npos) << text;
   EXPECT_NE(text.find("Song 035"), std::string::npos);
   EXPECT_NE(text.find("Page 2 of 2"), std::string::npos);
@@ -328,14 +262,15 @@ TEST(Print, AbortDuringALargeRun) {
   ASSERT_TRUE(s.Start());
   HWND dialog = PreviewAllSongs(s);
   ASSERT_NE(dialog, nullptr);
-  HWND progress = e2e::WaitWindow("Vorlan - " + Today(), s.app->Pid(), 15000);
+  HWND progress = e2e::WaitWindow("Vorlan - " + e2e::Today(), s.app->Pid(), 15000);
   ASSERT_NE(progress, nullptr);
   e2e::Screenshot(progress, "print_progress");
   e2e::Click(GetDlgItem(progress, IDCANCEL));
   EXPECT_TRUE(e2e::WaitGone(progress, 15000));
   s.Sync();
   // Nothing is previewed after Abort; the dialog is back.
-  EXPECT_EQ(e2e::WaitWindow("Print Preview - Vorlan - " + Today(), s.app->Pid(), 1000), nullptr);
+  EXPECT_EQ(e2e::WaitWindow("Print Preview - Vorlan - " + e2e::Today(), s.app->Pid(), 1000),
+            nullptr);
   EXPECT_TRUE(IsWindow(dialog));
   EXPECT_TRUE(IsWindowEnabled(dialog));
 }

@@ -26,7 +26,7 @@ TEST(CountryListTest, EntriesAreTheTextsBeforeEachLineEnd) {
     EXPECT_EQ(CountryListEntries(c.file), c.entries) << c.file.value_or("(no file)");
 }
 
-TEST(CountryListTest, BuiltFileListsEveryCountryInCodePage1252) {
+TEST(CountryListTest, BuiltFileListsEveryCountryAndAgencyPrefixInCodePage1252) {
   // Tests run in the folder the build writes the program's files to.
   std::ifstream in("VORLAN_Country.txt", std::ios::binary);
   ASSERT_TRUE(in) << "VORLAN_Country.txt not built";
@@ -46,7 +46,9 @@ TEST(CountryListTest, BuiltFileListsEveryCountryInCodePage1252) {
   }
   for (const std::string& e :
        {std::string("us  United States"), std::string("gb  United Kingdom"),
-        std::string("ci  C\xF4te d'Ivoire"), std::string("ax  \xC5land Islands")})
+        std::string("ci  C\xF4te d'Ivoire"), std::string("ax  \xC5land Islands"),
+        std::string("qm  ISRC agency: United States overflow"),
+        std::string("zz  ISRC agency: international registrants")})
     EXPECT_NE(std::find(entries.begin(), entries.end(), e), entries.end()) << e;
 }
 
