@@ -186,7 +186,7 @@ class SongReportPass : public ReportPass {
     if (filter == Filter::kSkip) return true;
     if (filter == Filter::kStop) return false;
     PrintSongLine(doc, y_, record);
-    y_ = AdvanceLine(doc, y_, *this);
+    y_ = NextLine(host_, doc, y_, kind_, plan_.parameter);
     return true;
   }
 
@@ -198,6 +198,24 @@ class SongReportPass : public ReportPass {
 };
 
 }  // namespace
+
+float NextLine(ReportHost& host, ReportDocument& doc, float y, ReportKind kind,
+               const ReportParameter& parameter) {
+  // A pass that only draws the kind's heading, for the page break.
+  class HeadingOnly : public ReportPass {
+   public:
+    HeadingOnly(ReportHost& host, ReportKind kind, const ReportParameter& parameter)
+        : host_(host), kind_(kind), parameter_(parameter) {}
+    void Heading(ReportDocument& doc) override { PrintPageHeading(host_, doc, kind_, parameter_); }
+    bool Take(ReportDocument&, const SongRecord&) override { return true; }
+
+   private:
+    ReportHost& host_;
+    ReportKind kind_;
+    const ReportParameter& parameter_;
+  } heading(host, kind, parameter);
+  return AdvanceLine(doc, y, heading);
+}
 
 float AdvanceLine(ReportDocument& doc, float y, ReportPass& pass) {
   y = y + kLineStep;

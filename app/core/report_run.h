@@ -97,6 +97,9 @@ void PrintPageHeading(ReportHost& host, ReportDocument& doc, ReportKind kind,
                       const ReportParameter& parameter);
 // Draws the song line of `record` at y.
 void PrintSongLine(ReportDocument& doc, float y, const SongRecord& record);
+// y + 0.25; past 9.9 it starts a new page with the kind's heading and returns 1.3.
+float NextLine(ReportHost& host, ReportDocument& doc, float y, ReportKind kind,
+               const ReportParameter& parameter);
 // The parts every song line shares: the Courier font with the artist, album and title at its
 // start; the ISRC text at the right edge and the grey rule under the line at its end.
 void PrintSongNames(ReportDocument& doc, float y, const SongRecord& record);
