@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <map>
 #include <optional>
 
 #include "app/app_state.h"
@@ -32,13 +33,28 @@ const EditBinding kEdits[] = {
     {kIdRevision, &app::FormValues::revision},   {kIdNotes, &app::FormValues::notes},
 };
 
+// The form's controls by id, looked up once per main window. The system finds a dialog item by
+// listing all of the window's children, and a page step reads and fills some twenty controls
+// twice: looking each up every time cost more than anything else the step does.
+HWND Box(HWND window, int id) {
+  static HWND cachedFor = nullptr;
+  static std::map<int, HWND> boxes;
+  if (window != cachedFor) {
+    boxes.clear();
+    cachedFor = window;
+  }
+  auto [at, added] = boxes.try_emplace(id, nullptr);
+  if (added) at->second = GetDlgItem(window, id);
+  return at->second;
+}
+
 // Date pickers speak SYSTEMTIME; the form rules speak MM-DD-YYYY and hh:mm:ss.
 void SetPickerDate(HWND window, int id, const std::string& date) {
   SYSTEMTIME st{};
   st.wMonth = static_cast<WORD>(atoi(date.substr(0, 2).c_str()));
   st.wDay = static_cast<WORD>(atoi(date.substr(3, 2).c_str()));
   st.wYear = static_cast<WORD>(atoi(date.substr(6).c_str()));
-  SendDlgItemMessageA(window, id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+  SendMessageA(Box(window, id), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
 }
 
 void SetPickerTime(HWND window, int id, const std::string& time) {
@@ -49,13 +65,13 @@ void SetPickerTime(HWND window, int id, const std::string& time) {
   st.wHour = static_cast<WORD>(atoi(time.substr(0, 2).c_str()));
   st.wMinute = static_cast<WORD>(atoi(time.substr(3, 2).c_str()));
   st.wSecond = static_cast<WORD>(atoi(time.substr(6, 2).c_str()));
-  SendDlgItemMessageA(window, id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+  SendMessageA(Box(window, id), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
 }
 
 // Empty when the picker holds no date.
 std::optional<SYSTEMTIME> PickerValue(HWND window, int id) {
   SYSTEMTIME st{};
-  if (SendDlgItemMessageA(window, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) !=
+  if (SendMessageA(Box(window, id), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) !=
       GDT_VALID) {
     return std::nullopt;
   }
@@ -65,9 +81,10 @@ std::optional<SYSTEMTIME> PickerValue(HWND window, int id) {
 // A visible box lays itself out and draws at once for each new text; the multi-line notes box
 // with its scroll bar takes far longer at that than at anything else of a page step. Hidden
 // while its text changes, it does that work once, when shown again. The box holding the
-// keyboard focus is left visible so the focus stays where the user put it.
-void SetBoxText(HWND box, const std::string& text) {
-  const bool hide = box != GetFocus() && (GetWindowLongA(box, GWL_STYLE) & ES_MULTILINE);
+// keyboard focus (`focus`, asked once for the whole form) is left visible so the focus stays
+// where the user put it.
+void SetBoxText(HWND box, HWND focus, const std::string& text) {
+  const bool hide = box != focus && (GetWindowLongA(box, GWL_STYLE) & ES_MULTILINE);
   if (hide) ShowWindow(box, SW_HIDE);
   SetWindowTextA(box, text.c_str());
   if (hide) ShowWindow(box, SW_SHOWNA);
@@ -86,22 +103,24 @@ void RecordToForm(HWND window, const app::SongRecord& record) {
   // A box is only given its text when that differs: setting a text costs far more than
   // reading it (the notes box with its scroll bar most of all), and paging often meets the
   // same label, studio or empty notes again.
+  const HWND focus = GetFocus();
   for (const EditBinding& e : kEdits) {
     const std::string& text = v.*e.value;
-    if (winui::DlgItemText(window, e.id) != text) SetBoxText(GetDlgItem(window, e.id), text);
+    const HWND box = Box(window, e.id);
+    if (winui::WindowText(box) != text) SetBoxText(box, focus, text);
   }
   if (v.recordDate) SetPickerDate(window, kIdRecordDate, *v.recordDate);
   if (v.releaseDate) SetPickerDate(window, kIdReleaseDate, *v.releaseDate);
   if (v.songLength) SetPickerTime(window, kIdSongLength, *v.songLength);
-  CheckDlgButton(window, kIdReleased, v.released ? BST_CHECKED : BST_UNCHECKED);
-  EnableWindow(GetDlgItem(window, kIdReleaseDate), v.released);
+  SendMessageA(Box(window, kIdReleased), BM_SETCHECK, v.released ? BST_CHECKED : BST_UNCHECKED, 0);
+  EnableWindow(Box(window, kIdReleaseDate), v.released);
 }
 
 namespace {
 
 app::FormValues ReadForm(HWND window) {
   app::FormValues v;
-  for (const EditBinding& e : kEdits) v.*e.value = winui::DlgItemText(window, e.id);
+  for (const EditBinding& e : kEdits) v.*e.value = winui::WindowText(Box(window, e.id));
   if (auto d = PickerValue(window, kIdRecordDate)) {
     v.recordDate = Format("%02d-%02d-%04d", d->wMonth, d->wDay, d->wYear);
   }
@@ -111,7 +130,7 @@ app::FormValues ReadForm(HWND window) {
   if (auto t = PickerValue(window, kIdSongLength)) {
     v.songLength = Format("%02d:%02d:%02d", t->wHour, t->wMinute, t->wSecond);
   }
-  v.released = IsDlgButtonChecked(window, kIdReleased) == BST_CHECKED;
+  v.released = SendMessageA(Box(window, kIdReleased), BM_GETCHECK, 0, 0) == BST_CHECKED;
   return v;
 }
 
