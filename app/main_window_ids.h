@@ -74,4 +74,5 @@ enum MainWindowId : int {
   kCmdNewRecord = 1067,
   kCmdDelRecord = 1068,
   kCmdCsvEditor = 1082,
+  kCmdImportCsv = 1091,
 };
