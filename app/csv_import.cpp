@@ -13,17 +13,16 @@
 #include "app/core/csv_import_run.h"
 #include "app/core/number_format.h"
 #include "app/form_transfer.h"
+#include "app/progress_pacer.h"
 #include "app/song_file.h"
 #include "controls/progress_dialog.h"
 #include "recman/recman_client.h"
 #include "winui/file_dialogs.h"
 #include "winui/message_box.h"
-#include "winui/modal_loop.h"
 
 namespace {
 
 constexpr int kIsrcKey = 4;
-constexpr DWORD kMainPumpMs = 50;
 constexpr char kCaption[] = "Import CSV";
 
 // The file read in chunks from its start again on each pass.
@@ -44,22 +43,12 @@ app::CsvReadFn FileReader(HANDLE file, DWORD& readError) {
   };
 }
 
-// Runs one pass with its own progress window: the main window's messages are dispatched at
-// every new percent and at least every kMainPumpMs, as the export does.
+// Runs one pass with its own progress window.
 template <typename Pass>
 auto WithProgress(HWND mainWindow, const char* caption, app::CsvImportIo& io, Pass pass) {
   HWND progress = OpenProgressDialog(mainWindow, caption, false);
-  int shownPercent = -1;
-  DWORD lastPump = GetTickCount();
-  io.progress = [mainWindow, progress, &shownPercent, &lastPump](int percent) {
-    const DWORD now = GetTickCount();
-    if (percent != shownPercent || now - lastPump >= kMainPumpMs) {
-      winui::PumpMessages(mainWindow);
-      lastPump = now;
-    }
-    shownPercent = percent;
-    SetProgress(progress, kProgressBarId, percent);
-  };
+  ProgressPacer pacer(mainWindow, progress);
+  io.progress = [&pacer](int percent) { pacer.Step(percent); };
   io.aborted = [] { return ProgressAborted(); };
   auto outcome = pass();
   SetProgress(progress, kProgressBarId, 0);

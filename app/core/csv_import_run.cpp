@@ -26,10 +26,6 @@ size_t AfterLineEnd(std::string_view text, size_t from, bool eof) {
   return at + 1;
 }
 
-bool IsBlankLine(const std::vector<std::string>& fields, size_t fieldsRead) {
-  return fieldsRead == 1 && fields[0].empty();
-}
-
 int Percent(const CsvImportIo& io, int64_t consumed) {
   if (io.fileSize <= 0) return 100;
   return static_cast<int>(std::min<int64_t>(100, 100 * consumed / io.fileSize));
@@ -40,28 +36,38 @@ std::string_view IsrcOf(const SongRecord& song) {
                           field::isrc.size);
 }
 
-// The stream of one pass with its header line read: false when the file does not start with
-// the export's header (`end` tells why).
-bool OpenPass(CsvRecordStream& stream, std::vector<std::string>& fields, CsvImportEnd& end) {
+// One pass over the file: the stream, the record just read and how the pass ended.
+struct Pass {
+  explicit Pass(const CsvImportIo& io) : stream(io.read) {}
+
+  // Reads the header line: false when the file does not start with the export's header, or
+  // cannot be read (`end` tells which).
+  bool Open() {
+    if (Next() && !zero && IsCsvExportHeader(fields, read)) return true;
+    if (end == CsvImportEnd::kDone) end = CsvImportEnd::kNotExportFile;
+    return false;
+  }
+
+  // The next record: false at the end of the file (`end` stays kDone) or when reading failed.
+  bool Next() {
+    switch (stream.Read(fields, read, line, zero)) {
+      case CsvRecordStream::Next::kRecord: return true;
+      case CsvRecordStream::Next::kEnd: return false;
+      case CsvRecordStream::Next::kReadFailed: end = CsvImportEnd::kReadFailed; return false;
+      case CsvRecordStream::Next::kTooLong: end = CsvImportEnd::kTooLong; return false;
+    }
+    return false;
+  }
+
+  bool Blank() const { return !zero && read == 1 && fields[0].empty(); }
+
+  CsvRecordStream stream;
+  std::vector<std::string> fields = std::vector<std::string>(kCsvImportColumns);
   size_t read = 0;
   int64_t line = 0;
   bool zero = false;
-  switch (stream.Read(fields, read, line, zero)) {
-    case CsvRecordStream::Next::kRecord:
-      if (!zero && IsCsvExportHeader(fields, read)) return true;
-      end = CsvImportEnd::kNotExportFile;
-      return false;
-    case CsvRecordStream::Next::kEnd: end = CsvImportEnd::kNotExportFile; return false;
-    case CsvRecordStream::Next::kReadFailed: end = CsvImportEnd::kReadFailed; return false;
-    case CsvRecordStream::Next::kTooLong: end = CsvImportEnd::kTooLong; return false;
-  }
-  return false;
-}
-
-CsvImportEnd EndOf(CsvRecordStream::Next next) {
-  return next == CsvRecordStream::Next::kReadFailed ? CsvImportEnd::kReadFailed
-                                                    : CsvImportEnd::kTooLong;
-}
+  CsvImportEnd end = CsvImportEnd::kDone;
+};
 
 std::string Plural(int64_t n, const char* one, const char* many) {
   return GroupThousands(n) + " " + (n == 1 ? one : many);
@@ -130,57 +136,50 @@ CsvRecordStream::Next CsvRecordStream::Read(std::vector<std::string>& fields, si
 
 CsvImportCheck CheckCsvImport(const CsvImportIo& io) {
   CsvImportCheck check;
-  CsvRecordStream stream(io.read);
-  std::vector<std::string> fields(kCsvImportColumns);
-  if (!OpenPass(stream, fields, check.end)) return check;
+  Pass pass(io);
+  if (!pass.Open()) {
+    check.end = pass.end;
+    return check;
+  }
 
   // The good lines' codes, each with the line it is on.
   std::unordered_map<uint64_t, int64_t> codes;
   SongRecord song;
-  auto refuse = [&](int64_t line, std::string reason) {
+  auto refuse = [&](std::string reason) {
     ++check.refused;
-    check.refusedLines.push_back(line);
-    if (check.shown.size() < kShownRefusals) check.shown.push_back({line, std::move(reason)});
+    check.refusedLines.push_back(pass.line);
+    if (check.shown.size() < kShownRefusals) check.shown.push_back({pass.line, std::move(reason)});
   };
-  for (;;) {
-    size_t read = 0;
-    int64_t line = 0;
-    bool zero = false;
-    const CsvRecordStream::Next next = stream.Read(fields, read, line, zero);
-    if (next == CsvRecordStream::Next::kEnd) break;
-    if (next != CsvRecordStream::Next::kRecord) {
-      check.end = EndOf(next);
-      return check;
-    }
-    if (zero) {
-      refuse(line, "holds a zero byte");
-    } else if (IsBlankLine(fields, read)) {
+  while (pass.Next()) {
+    if (pass.zero) {
+      refuse("holds a zero byte");
+    } else if (pass.Blank()) {
       // An empty line carries no song; spreadsheets leave them at the end.
-    } else if (std::string reason = CsvLineToSong(fields, read, stream.Utf8(), song);
+    } else if (std::string reason = CsvLineToSong(pass.fields, pass.read, pass.stream.Utf8(), song);
                !reason.empty()) {
-      refuse(line, std::move(reason));
+      refuse(std::move(reason));
     } else if (const std::string_view code = IsrcOf(song); code[0] == ' ') {
       ++check.songs;  // no code yet
     } else if (auto seen = codes.find(IsrcNumber(code)); seen != codes.end()) {
-      refuse(line,
-             "ISRC " + std::string(code) + " is also on line " + std::to_string(seen->second));
+      refuse("ISRC " + std::string(code) + " is also on line " + std::to_string(seen->second));
     } else if (const int32_t status = io.findCode(code); status == 0) {
-      refuse(line, "ISRC " + std::string(code) + " is already in the song file");
+      refuse("ISRC " + std::string(code) + " is already in the song file");
     } else if (status != 4 && status != 9) {
       check.end = CsvImportEnd::kLookupFailed;
       check.status = status;
       return check;
     } else {
-      codes.emplace(IsrcNumber(code), line);
+      codes.emplace(IsrcNumber(code), pass.line);
       ++check.songs;
     }
-    if (io.progress) io.progress(Percent(io, stream.Consumed()));
+    if (io.progress) io.progress(Percent(io, pass.stream.Consumed()));
     if (io.aborted && io.aborted()) {
       check.end = CsvImportEnd::kAborted;
       return check;
     }
   }
-  check.fileHash = stream.Hash();
+  check.end = pass.end;
+  check.fileHash = pass.stream.Hash();
   return check;
 }
 
@@ -210,26 +209,19 @@ CsvImportWrite WriteCsvImport(const CsvImportIo& io, const CsvImportCheck& check
     return result;
   };
 
-  CsvRecordStream stream(io.read);
-  std::vector<std::string> fields(kCsvImportColumns);
-  CsvImportEnd end = CsvImportEnd::kDone;
-  if (!OpenPass(stream, fields, end)) {
-    return fail(end == CsvImportEnd::kNotExportFile ? CsvImportEnd::kFileChanged : end);
+  Pass pass(io);
+  if (!pass.Open()) {
+    return fail(pass.end == CsvImportEnd::kNotExportFile ? CsvImportEnd::kFileChanged : pass.end);
   }
   size_t nextRefused = 0;
   SongRecord song;
-  for (;;) {
-    size_t read = 0;
-    int64_t line = 0;
-    bool zero = false;
-    const CsvRecordStream::Next next = stream.Read(fields, read, line, zero);
-    if (next == CsvRecordStream::Next::kEnd) break;
-    if (next != CsvRecordStream::Next::kRecord) return fail(EndOf(next));
-    if (nextRefused < check.refusedLines.size() && check.refusedLines[nextRefused] == line) {
+  while (pass.Next()) {
+    if (nextRefused < check.refusedLines.size() && check.refusedLines[nextRefused] == pass.line) {
       ++nextRefused;
-    } else if (!zero && IsBlankLine(fields, read)) {
+    } else if (pass.Blank()) {
       // skipped in both passes
-    } else if (zero || !CsvLineToSong(fields, read, stream.Utf8(), song).empty() ||
+    } else if (pass.zero ||
+               !CsvLineToSong(pass.fields, pass.read, pass.stream.Utf8(), song).empty() ||
                result.written == check.songs) {
       return fail(CsvImportEnd::kFileChanged);
     } else if (const int32_t status = io.insert(song); status != 0) {
@@ -237,11 +229,12 @@ CsvImportWrite WriteCsvImport(const CsvImportIo& io, const CsvImportCheck& check
     } else {
       ++result.written;
     }
-    if (io.progress) io.progress(Percent(io, stream.Consumed()));
+    if (io.progress) io.progress(Percent(io, pass.stream.Consumed()));
     if (io.aborted && io.aborted()) return fail(CsvImportEnd::kAborted);
   }
+  if (pass.end != CsvImportEnd::kDone) return fail(pass.end);
   if (result.written != check.songs || nextRefused != check.refusedLines.size() ||
-      stream.Hash() != check.fileHash) {
+      pass.stream.Hash() != check.fileHash) {
     return fail(CsvImportEnd::kFileChanged);
   }
   if (const int32_t status = io.commitBatch(); status != 0) {
