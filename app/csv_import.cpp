@@ -43,9 +43,12 @@ app::CsvReadFn FileReader(HANDLE file, DWORD& readError) {
   };
 }
 
-// Runs one pass with its own progress window.
+// Runs one pass with its own progress window. The main window repaints but takes no input
+// meanwhile: an edit saved or a song deleted during the batch would be dropped with it on
+// Abort.
 template <typename Pass>
 auto WithProgress(HWND mainWindow, const char* caption, app::CsvImportIo& io, Pass pass) {
+  EnableWindow(mainWindow, FALSE);
   HWND progress = OpenProgressDialog(mainWindow, caption, false);
   ProgressPacer pacer(mainWindow, progress);
   io.progress = [&pacer](int percent) { pacer.Step(percent); };
@@ -53,6 +56,7 @@ auto WithProgress(HWND mainWindow, const char* caption, app::CsvImportIo& io, Pa
   auto outcome = pass();
   SetProgress(progress, kProgressBarId, 0);
   CloseProgressDialog(progress);
+  EnableWindow(mainWindow, TRUE);
   return outcome;
 }
 

@@ -108,6 +108,7 @@ TEST(Import, AbortWhileWritingAddsNothing) {
     ASSERT_NE(progress.window(), nullptr);
     ASSERT_LT(progress.percent(), 95) << "the import ran too fast to abort";
     e2e::Screenshot(progress.window(), "import_progress");
+    EXPECT_FALSE(IsWindowEnabled(s.main)) << "the form takes edits during the batch";
     e2e::Click(e2e::Control(progress.window(), kProgressAbortId));
   }
   box = s.NextBox(60000);
@@ -115,6 +116,7 @@ TEST(Import, AbortWhileWritingAddsNothing) {
   EXPECT_EQ(box.text, "No songs were added.");
   s.Answer(box, IDOK);
   EXPECT_EQ(s.Field(kIdArtist), "Zoe");
+  EXPECT_TRUE(IsWindowEnabled(s.main));
 
   ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   EXPECT_EQ(s.app->WaitExit(), 0u);
