@@ -102,8 +102,11 @@ bool ShowEnd(HWND owner, app::CsvImportEnd end, int32_t status, DWORD readError,
 }
 
 void ImportFrom(HWND mainWindow, const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  // A spreadsheet program may hold the file open for writing; it is read all the same, and a
+  // change between the two passes is caught by comparing their bytes.
+  HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     winui::ErrorBox(mainWindow,
                     "Error # " + std::to_string(GetLastError()) + " opening file:\r\r" + path,
