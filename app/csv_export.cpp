@@ -10,17 +10,16 @@
 
 #include "app/core/csv_export_run.h"
 #include "app/core/number_format.h"
+#include "app/progress_pacer.h"
 #include "app/song_file.h"
 #include "controls/progress_dialog.h"
 #include "recman/recman_client.h"
 #include "winui/file_dialogs.h"
 #include "winui/message_box.h"
-#include "winui/modal_loop.h"
 
 namespace {
 
 constexpr int kIsrcKey = 4;
-constexpr DWORD kMainPumpMs = 50;
 
 // The system's own words for an error number, without the line break it ends with.
 std::string SystemReason(DWORD error) {
@@ -72,20 +71,10 @@ app::CsvExportOutcome Export(HWND mainWindow, int songs, HANDLE file, int total,
     writeError = GetLastError();
     return false;
   };
-  // The main window's messages are dispatched at every new percent and at least every
-  // kMainPumpMs between, not after every song: under Wine each look into the queue costs about
-  // as much as reading and writing a song, which made the export four times slower.
-  int shownPercent = -1;
-  DWORD lastPump = GetTickCount();
-  io.progress = [mainWindow, progress, &shownPercent, &lastPump](int64_t, int percent) {
-    const DWORD now = GetTickCount();
-    if (percent != shownPercent || now - lastPump >= kMainPumpMs) {
-      winui::PumpMessages(mainWindow);
-      lastPump = now;
-    }
-    shownPercent = percent;
-    SetProgress(progress, kProgressBarId, percent);
-  };
+  // Paced: dispatching the main window's messages after every song made the export four times
+  // slower under Wine.
+  ProgressPacer pacer(mainWindow, progress);
+  io.progress = [&pacer](int64_t, int percent) { pacer.Step(percent); };
   io.aborted = [] { return ProgressAborted(); };
   const app::CsvExportOutcome outcome = app::RunCsvExport(io, total);
   SetProgress(progress, kProgressBarId, 0);

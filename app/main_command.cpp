@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/backup_restore.h"
 #include "app/csv_export.h"
+#include "app/csv_import.h"
 #include "app/database_info.h"
 #include "app/form_transfer.h"
 #include "app/isrc_assign.h"
@@ -71,6 +72,7 @@ void MainCommand(HWND window, int id) {
     case kCmdAboutProgram: ShowSplash(window, true); break;
     case kCmdAboutDatabase: ShowDatabaseInfo(window, songHandle, SongFilePath()); break;
     case kCmdExport: ExportCsv(window); break;
+    case kCmdImportCsv: ImportCsv(window); break;
     case kCmdBackupRestore: BackupRestore(window, ShowBackupWindow); break;
     case kCmdCsvEditor: CSVEdit(window); break;
     case kCmdCheckCodes: CheckCodes(window); break;

@@ -75,4 +75,5 @@ enum MainWindowId : int {
   kCmdDelRecord = 1068,
   kCmdCsvEditor = 1082,
   kCmdCheckCodes = 1090,
+  kCmdImportCsv = 1091,
 };

@@ -119,6 +119,7 @@ HMENU BuildMainMenu() {
   AppendMenuA(file, MF_STRING, kCmdBackupRestore, "Backup / Restore");
   AppendMenuA(file, MF_STRING, kCmdPrint, "Print");
   AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(file, MF_STRING, kCmdImportCsv, "&Import CSV...");
   AppendMenuA(file, MF_STRING, kCmdExit, "E&xit\tCtrl+X");
 
   HMENU find = CreatePopupMenu();

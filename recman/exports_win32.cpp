@@ -100,4 +100,16 @@ int32_t WINAPI rm_Op(int32_t* op, int32_t* handle, void* record, int32_t* record
       rm::kOutOfMemory);
 }
 
+int32_t WINAPI rm_BeginBatch(int32_t* handle) {
+  return Guard([&] { return Manager().BeginBatch(Value(handle, 0)); }, rm::kOutOfMemory);
+}
+
+int32_t WINAPI rm_CommitBatch(int32_t* handle) {
+  return Guard([&] { return Manager().CommitBatch(Value(handle, 0)); }, rm::kOutOfMemory);
+}
+
+int32_t WINAPI rm_AbortBatch(int32_t* handle) {
+  return Guard([&] { return Manager().AbortBatch(Value(handle, 0)); }, rm::kOutOfMemory);
+}
+
 }  // extern "C"

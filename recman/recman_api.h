@@ -31,6 +31,11 @@ RECMAN_API BSTR WINAPI rm_GetFileVer(int32_t* handle);
 RECMAN_API int32_t WINAPI rm_SetKeyPath(int32_t* handle, int32_t* key);
 RECMAN_API int32_t WINAPI rm_Op(int32_t* op, int32_t* handle, void* record, int32_t* recordLength,
                                 void* key, int32_t* keyLength, int32_t* keyNumber);
+// Batch form on the file of `handle` (which must be writable): the writes of every handle
+// until rm_CommitBatch are made durable together; rm_AbortBatch drops all of them.
+RECMAN_API int32_t WINAPI rm_BeginBatch(int32_t* handle);
+RECMAN_API int32_t WINAPI rm_CommitBatch(int32_t* handle);
+RECMAN_API int32_t WINAPI rm_AbortBatch(int32_t* handle);
 
 }  // extern "C"
 

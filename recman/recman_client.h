@@ -63,6 +63,23 @@ inline int Op(int op, int handle, void* record, int recordLength, const void* ke
   return rm_Op(&o, &h, record, &rl, const_cast<void*>(key), &kl, &kn);
 }
 
+// The batch form: every write until CommitBatch is made durable together, or dropped by
+// AbortBatch. Each returns its status.
+inline int BeginBatch(int handle) {
+  int32_t h = handle;
+  return rm_BeginBatch(&h);
+}
+
+inline int CommitBatch(int handle) {
+  int32_t h = handle;
+  return rm_CommitBatch(&h);
+}
+
+inline int AbortBatch(int handle) {
+  int32_t h = handle;
+  return rm_AbortBatch(&h);
+}
+
 }  // namespace rm
 
 #endif

@@ -10,8 +10,8 @@
 #include "app/core/csv_export_line.h"
 #include "app/main_window_ids.h"
 #include "controls/progress_dialog.h"
-#include "controls/tube_bar.h"
 #include "tests/e2e/files.h"
+#include "tests/e2e/held_progress.h"
 #include "tests/e2e/song_files.h"
 #include "tests/e2e/vorlan_session.h"
 
@@ -84,53 +84,6 @@ bool CopyLargeSongFile(const VorlanSession& s) {
   const std::string& from = LargeSongFile(kLargeCount);
   return !from.empty() && CopyFileA(from.c_str(), s.folder.File("VORLAN.DAT").c_str(), FALSE);
 }
-
-// The progress window of an export that is running, held once its bar shows at least
-// `minPercent`: the program's thread is suspended until Release, so a case can act on the window
-// while the export is surely in its middle, however fast it runs. (The bar answers only when the
-// program dispatches the window's messages, which it does at each new percent.)
-class HeldProgress {
- public:
-  HeldProgress(DWORD pid, int minPercent) {
-    const DWORD start = GetTickCount();
-    HWND found = nullptr;
-    DWORD owner = 0;
-    DWORD tid = 0;
-    while (!found && GetTickCount() - start < 20000) {
-      found = FindWindowA(nullptr, "Exporting Songs");
-      tid = found ? GetWindowThreadProcessId(found, &owner) : 0;
-      // The window is made hidden and shown once its bar is in place.
-      if (owner != pid || !IsWindowVisible(found)) found = nullptr;
-      if (!found) Sleep(1);
-    }
-    HWND bar = found ? GetDlgItem(found, kProgressBarId) : nullptr;
-    DWORD_PTR position = 0;
-    while (bar && IsWindow(bar) && static_cast<int>(position) < minPercent) {
-      if (!SendMessageTimeoutA(bar, TBR_GETPOS, 0, 0, SMTO_NORMAL, 5000, &position)) return;
-    }
-    if (!bar || !IsWindow(bar)) return;
-    thread_ = OpenThread(THREAD_SUSPEND_RESUME, FALSE, tid);
-    if (thread_ && SuspendThread(thread_) != static_cast<DWORD>(-1)) {
-      window_ = found;
-      percent_ = static_cast<int>(position);
-    }
-  }
-  ~HeldProgress() { Release(); }
-  HWND window() const { return window_; }
-  int percent() const { return percent_; }
-  void Release() {
-    if (thread_) {
-      ResumeThread(thread_);
-      CloseHandle(thread_);
-      thread_ = nullptr;
-    }
-  }
-
- private:
-  HWND window_ = nullptr;
-  HANDLE thread_ = nullptr;
-  int percent_ = 0;
-};
 
 // Compares two exports without printing megabytes: the first differing byte and the sizes.
 testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
@@ -225,7 +178,7 @@ TEST(Export, AbortKeepsWholeLinesAndCountsThem) {
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(ExportAs(s, s.folder.File("part.csv")));
   {
-    HeldProgress progress(s.app->Pid(), 1);
+    e2e::HeldProgress progress(s.app->Pid(), "Exporting Songs", 1);
     ASSERT_NE(progress.window(), nullptr);
     ASSERT_LT(progress.percent(), 95) << "the export ran too fast to abort";
     e2e::Click(
@@ -270,7 +223,7 @@ TEST(Export, FullFloppyLeavesNoHalfFileAndNoFinished) {
   ASSERT_TRUE(ExportAs(s, "A:\\songs.csv"));
   {
     // A picture of the bar on its way (the floppy fills at about half the export).
-    HeldProgress progress(s.app->Pid(), 20);
+    e2e::HeldProgress progress(s.app->Pid(), "Exporting Songs", 20);
     if (progress.window()) e2e::Screenshot(progress.window(), "export_progress");
   }
   const e2e::MessageBoxInfo box = EndBox(s);

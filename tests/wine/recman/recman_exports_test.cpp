@@ -124,6 +124,43 @@ TEST(RecmanExports, ClientWrappers) {
   DeleteFileA(path.c_str());
 }
 
+TEST(RecmanExports, BatchCommitsAllOrAbortsAll) {
+  std::string path = TempPath("recman_batch.dat");
+  DeleteFileA(path.c_str());
+  std::string def = Definition();
+  ASSERT_EQ(rm::Create(path.c_str(), def.data(), int(def.size())), 0);
+  int h = rm::Open(path.c_str(), rm::kModeReadWrite);
+  int ro = rm::Open(path.c_str(), rm::kModeReadOnly);
+  ASSERT_GE(h, 1);
+  ASSERT_GE(ro, 1);
+  auto insertTwo = [&](const char* artist) {
+    for (const char* title : {"One", "Two"}) {
+      std::string rec = Song(artist, title);
+      ASSERT_EQ(rm::Op(rm::kInsert, h, rec.data(), 3072, nullptr, 0, 0), rm::kOk);
+    }
+  };
+  ASSERT_EQ(rm::BeginBatch(h), rm::kOk);
+  EXPECT_EQ(rm::BeginBatch(h), rm::kBatchActive);
+  insertTwo("Dropped");
+  EXPECT_EQ(rm::AbortBatch(h), rm::kOk);
+  EXPECT_EQ(rm::Count(h), 0);
+
+  ASSERT_EQ(rm::BeginBatch(h), rm::kOk);
+  insertTwo("Kept");
+  EXPECT_EQ(rm::CommitBatch(h), rm::kOk);
+  EXPECT_EQ(rm::CommitBatch(h), rm::kBatchActive);
+  EXPECT_EQ(rm::Count(ro), 2);
+  EXPECT_EQ(rm::BeginBatch(ro), rm::kReadOnlyHandle);
+  EXPECT_EQ(rm::BeginBatch(0), rm::kBadHandle);
+  rm::Close(ro);
+  rm::Close(h);
+
+  h = rm::Open(path.c_str(), rm::kModeReadWrite);
+  EXPECT_EQ(rm::Count(h), 2);
+  rm::Close(h);
+  DeleteFileA(path.c_str());
+}
+
 TEST(RecmanWin32Files, SecondOpenerIsRefusedWhileTheFileIsOpen) {
   std::string path = TempPath("recman_lock.dat");
   DeleteFileA(path.c_str());

@@ -1,0 +1,126 @@
+// The CSV import without any window or file handle: a record reader that streams the file in
+// chunks, the checking pass (every line parsed, checked and counted, nothing written), the
+// summary the user confirms, and the writing pass that adds the good lines' songs inside one
+// batch of the record manager, so that the song file gets all of them or none.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/song_record.h"
+
+namespace app {
+
+// Reads up to `capacity` bytes of the file into `buffer`, from its start when `fromStart`;
+// sets `got` (0 at the end of the file). False when the system refused the read.
+using CsvReadFn = std::function<bool(bool fromStart, char* buffer, size_t capacity, size_t& got)>;
+
+// Bytes asked of the file at a time.
+inline constexpr size_t kCsvImportChunk = 1 << 20;
+// A record that has not ended within this many bytes (an unclosed quote, a file that is not
+// text) stops the import instead of growing the buffer without end.
+inline constexpr size_t kCsvImportLongestRecord = 4 << 20;
+
+// One record at a time, the file streamed in chunks: memory stays at about two chunks however
+// large the file. A UTF-8 byte-order mark at the start is skipped and remembered.
+class CsvRecordStream {
+ public:
+  enum class Next { kRecord, kEnd, kReadFailed, kTooLong };
+
+  explicit CsvRecordStream(CsvReadFn read, size_t chunk = kCsvImportChunk);
+
+  // The next record: its fields (the vector's size is the number kept), how many it had, and
+  // the file line it starts on (1-based; CR, LF and CR LF each end a line). `zeroByte` is set
+  // for a record that holds a zero byte; its line is then skipped to its end.
+  Next Read(std::vector<std::string>& fields, size_t& fieldsRead, int64_t& line, bool& zeroByte);
+
+  bool Utf8() const { return utf8_; }
+  // Bytes of the file taken so far, and a hash of them.
+  int64_t Consumed() const { return consumed_; }
+  uint64_t Hash() const { return hash_; }
+
+ private:
+  bool Fill();
+  void Take(size_t end);
+
+  CsvReadFn read_;
+  size_t chunk_;
+  std::string buffer_;
+  size_t pos_ = 0;
+  bool started_ = false, eof_ = false, utf8_ = false;
+  int64_t consumed_ = 0, line_ = 1;
+  uint64_t hash_ = 14695981039346656037ull;
+};
+
+// What the import reports between and after its passes.
+struct CsvImportIo {
+  CsvReadFn read;
+  int64_t fileSize = 0;  // for the percent of the bytes read
+  // Looks `code` (12 characters) up in the song file: 0 found, 4 not found, else a failure.
+  std::function<int32_t(std::string_view code)> findCode;
+  // The writing pass's record-manager calls on a writable handle.
+  std::function<int32_t()> beginBatch;
+  std::function<int32_t(SongRecord& song)> insert;
+  std::function<int32_t()> commitBatch;
+  std::function<void()> abortBatch;
+  // Called after every record with the whole percent of the file read in this pass.
+  std::function<void(int percent)> progress;
+  // True once the user asked to stop; asked after every record.
+  std::function<bool()> aborted;
+};
+
+struct RefusedLine {
+  int64_t line;
+  std::string reason;
+};
+
+// How a pass ended.
+enum class CsvImportEnd {
+  kDone,
+  kNotExportFile,  // the first line is not the export's header
+  kReadFailed,     // the system refused a read
+  kTooLong,        // a record did not end within kCsvImportLongestRecord bytes
+  kLookupFailed,   // looking a code up in the song file failed (status)
+  kAborted,        // the user pressed Abort
+  kWriteFailed,    // a record-manager write or the commit failed (status); nothing added
+  kFileChanged,    // the file no longer reads as it did in the checking pass; nothing added
+};
+
+// Refused lines kept with their reasons for the summary; the rest are only counted.
+inline constexpr size_t kShownRefusals = 15;
+
+struct CsvImportCheck {
+  CsvImportEnd end = CsvImportEnd::kDone;
+  int32_t status = 0;
+  int64_t songs = 0;                  // good lines: songs the writing pass adds
+  int64_t refused = 0;                // refused lines
+  std::vector<RefusedLine> shown;     // the first kShownRefusals of them
+  std::vector<int64_t> refusedLines;  // every refused line's number, ascending
+  uint64_t fileHash = 0;              // of the bytes read, to see the file unchanged later
+};
+
+// The checking pass: reads the whole file, applies the line rules, and refuses an ISRC that is
+// already in the song file or was on an earlier good line. A blank ISRC is a song without a
+// code yet: never refused, never a duplicate.
+CsvImportCheck CheckCsvImport(const CsvImportIo& io);
+
+// "1,250 songs to add, 3 lines refused" and, for each shown refusal, a line "Line 7: reason",
+// then "... and 12 more" when not all are shown. Lines end with CR LF.
+std::string CsvImportSummary(const CsvImportCheck& check);
+
+struct CsvImportWrite {
+  CsvImportEnd end = CsvImportEnd::kDone;
+  int32_t status = 0;
+  int64_t written = 0;  // songs in the song file after the commit (0 unless kDone)
+};
+
+// The writing pass: reads the file again and inserts the song of every line `check` did not
+// refuse, between beginBatch and commitBatch. Abort, a failed write or commit, a read
+// failure, or a file whose lines no longer match the check ends in abortBatch: nothing added.
+CsvImportWrite WriteCsvImport(const CsvImportIo& io, const CsvImportCheck& check);
+
+}  // namespace app

@@ -1,0 +1,432 @@
+// The CSV import: the line rules (a table of good and refused lines), the file-level checks
+// (header, line numbers, codes already in the song file or twice in the import, byte-order mark
+// and UTF-8, bare LF, blank lines, zero bytes), the streaming reader across chunk boundaries,
+// the summary text, and the writing pass against the real record manager: a generated
+// catalogue exported, imported into an empty file and exported again is the same file, and an
+// aborted, failing or changed import adds nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/core/csv_export_line.h"
+#include "app/core/csv_export_run.h"
+#include "app/core/csv_import_line.h"
+#include "app/core/csv_import_run.h"
+#include "app/core/song_record.h"
+#include "bench/catalogue_gen.h"
+#include "recman/engine.h"
+
+namespace app {
+namespace {
+
+const std::string kHeader = std::string(kCsvExportHeader) + "\r\n";
+
+// A line as the export writes it, with `isrc` as its code.
+const std::string kGood =
+    "\"USABC0500001\",\"Anna Blue\",\"Dawn\",\"First Light\",\"\",\"Prod\",\"Eng\",\"Mus\","
+    "\"Lyr\",\"Pub\",\"\xA9 2005 Anna\",\"Studio A\",\"Dist\",\"2\",\"01:02:05\","
+    "\"01-01-2000\",\"02-01-2000\",\"12-31-2000\",\"01-01-2001\",\"NO\"";
+
+// `line` with the text `from` replaced by `to` (which must be there).
+std::string Edit(std::string line, const std::string& from, const std::string& to) {
+  const size_t at = line.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) line.replace(at, from.size(), to);
+  return line;
+}
+
+// The same line as a spreadsheet saves it in UTF-8 (after a byte-order mark).
+const std::string kGoodUtf8 = Edit(kGood, "\xA9", "\xC2\xA9");
+
+std::string WithCode(const std::string& code) {
+  std::string line = kGood;
+  line.replace(1, 12, code);
+  return line;
+}
+
+// Reads a file held in memory `chunk` bytes at a time.
+CsvReadFn MemoryReader(const std::string& file, size_t chunk = 1 << 20) {
+  auto at = std::make_shared<size_t>(0);
+  return [&file, at, chunk](bool fromStart, char* buffer, size_t capacity, size_t& got) {
+    if (fromStart) *at = 0;
+    got = std::min({capacity, chunk, file.size() - *at});
+    std::memcpy(buffer, file.data() + *at, got);
+    *at += got;
+    return true;
+  };
+}
+
+// The song of one line, or the reason it is refused.
+std::string LineRule(const std::string& line, SongRecord& song, bool utf8 = false) {
+  const std::string file = line + "\r\n";
+  CsvRecordStream stream(MemoryReader(file));
+  std::vector<std::string> fields(kCsvImportColumns);
+  size_t read = 0;
+  int64_t number = 0;
+  bool zero = false;
+  EXPECT_EQ(stream.Read(fields, read, number, zero), CsvRecordStream::Next::kRecord);
+  return CsvLineToSong(fields, read, utf8, song);
+}
+
+TEST(CsvImportLine, TableOfGoodAndRefusedLines) {
+  const struct Case {
+    const char* what;
+    std::string line;
+    std::string reason;  // empty: the line is good
+  } cases[] = {
+      {"the export's own line", kGood, ""},
+      {"no code yet", WithCode(""), ""},
+      {"nineteen columns", kGood.substr(0, kGood.rfind(',')), "has 19 columns, not 20"},
+      {"twenty-one columns", kGood + ",\"x\"", "has 21 columns, not 20"},
+      {"an empty line in the middle is one column", "x", "has 1 columns, not 20"},
+      {"February 30th", Edit(kGood, "01-01-2000", "02-30-2000"),
+       "Create Date is not a date (02-30-2000)"},
+      {"29th of February in a leap year", Edit(kGood, "01-01-2000", "02-29-2004"), ""},
+      {"29th of February in 1900", Edit(kGood, "01-01-2000", "02-29-1900"),
+       "Create Date is not a date (02-29-1900)"},
+      {"year first", Edit(kGood, "02-01-2000", "2000-02-01"),
+       "Recording Date is not a date (2000-02-01)"},
+      {"empty release date", Edit(kGood, "\"12-31-2000\"", "\"\""),
+       "Release Date is not a date ()"},
+      {"unquoted Unreleased", Edit(kGood, "\"12-31-2000\"", "Unreleased"), ""},
+      {"last edit date", Edit(kGood, "01-01-2001", "1-1-2001"),
+       "Last Edit Date is not a date (1-1-2001)"},
+      {"length without leading zeros", Edit(kGood, "01:02:05", "1:2:5"),
+       "Song Length is not hh:mm:ss (1:2:5)"},
+      {"sixty minutes", Edit(kGood, "01:02:05", "00:60:00"),
+       "Song Length is not hh:mm:ss (00:60:00)"},
+      {"a hundred hours", Edit(kGood, "01:02:05", "100:00:00"), ""},
+      {"lower-case code", WithCode("usabc0500001"), "ISRC is malformed (usabc0500001)"},
+      {"code with dashes", Edit(kGood, "USABC0500001", "US-ABC-05-00001"),
+       "ISRC is malformed (US-ABC-05-00001)"},
+      {"letter in the designation", WithCode("USABC05000O1"), "ISRC is malformed (USABC05000O1)"},
+      {"digit in the country", WithCode("U5ABC0500001"), "ISRC is malformed (U5ABC0500001)"},
+      {"flag neither YES nor NO", Edit(kGood, "\"NO\"", "\"maybe\""),
+       "ISRC Auto Generated is neither YES nor NO (maybe)"},
+      {"artist too long for its 40", Edit(kGood, "Anna Blue", std::string(41, 'a')),
+       "Artist is longer than 40 characters"},
+      {"artist of exactly 40", Edit(kGood, "Anna Blue", std::string(40, 'a')), ""},
+      {"revision too long for its 15", Edit(kGood, "\"2\"", "\"" + std::string(15, '9') + "\""),
+       "Revision is longer than 14 characters"},
+      {"far too long a field is still refused, not cut",
+       Edit(kGood, "Prod", std::string(5000, 'p')), "Producer is longer than 40 characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SongRecord song;
+    EXPECT_EQ(LineRule(c.line, song), c.reason);
+  }
+}
+
+TEST(CsvImportLine, FieldsLandWhereTheExportTookThem) {
+  SongRecord song;
+  ASSERT_EQ(LineRule(kGood, song), "");
+  std::string again;
+  AppendCsvExportLine(song, again);
+  EXPECT_EQ(again, kGood + "\r\n");
+  EXPECT_EQ(ReadText(song, field::label), "");
+  EXPECT_EQ(ReadText(song, field::notes), "");
+  EXPECT_TRUE(IsReleased(song));
+  EXPECT_FALSE(IsIsrcAutoGenerated(song));
+
+  // Spreadsheet style: quotes only where needed, doubled quotes, the flag in lower case.
+  const std::string plain =
+      "USABC0500001,Anna Blue,Dawn,\"Say \"\"Hi\"\", Again\",,Prod,Eng,Mus,Lyr,Pub,Copy,Studio A,"
+      "Dist,2,01:02:05,01-01-2000,02-01-2000,Unreleased,01-01-2001,yes";
+  ASSERT_EQ(LineRule(plain, song), "");
+  EXPECT_EQ(ReadFixed(song, field::title), KeyValue("Say \"Hi\", Again", 2));
+  EXPECT_FALSE(IsReleased(song));
+  EXPECT_EQ(GetInt32(song, field::releaseDate), 0);
+  EXPECT_TRUE(IsIsrcAutoGenerated(song));
+  EXPECT_EQ(GetInt32(song, field::songLength), 3725);
+}
+
+TEST(CsvImportLine, Utf8FieldsBecomeCodePage1252OrAreRefused) {
+  const struct Case {
+    std::string artist;  // UTF-8
+    std::string stored;  // code page 1252, or empty when refused
+    std::string reason;
+  } cases[] = {
+      {"\xC3\x89mile", "\xC9mile", ""},                // E acute
+      {"Euro \xE2\x82\xAC", "Euro \x80", ""},          // the euro sign's own byte
+      {"\xE2\x80\x9CQ\xE2\x80\x9D", "\x93Q\x94", ""},  // curly quotes
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "", "Artist has a character code page 1252 lacks"},
+      {"\xC2\x81", "", "Artist has a character code page 1252 lacks"},  // a C1 control
+      {"bad \xC9 byte", "", "Artist is not UTF-8 text"},  // a 1252 byte in a UTF-8 file
+      {"\xC3", "", "Artist is not UTF-8 text"},           // cut sequence
+      {"\xC0\xAE", "", "Artist is not UTF-8 text"},       // overlong
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.artist);
+    SongRecord song;
+    EXPECT_EQ(LineRule(Edit(kGoodUtf8, "Anna Blue", c.artist), song, true), c.reason);
+    if (c.reason.empty()) {
+      EXPECT_EQ(ReadText(song, field::copyright), "\xA9 2005 Anna");
+      EXPECT_EQ(ReadFixed(song, field::artist), c.stored + std::string(40 - c.stored.size(), ' '));
+    }
+  }
+}
+
+// The checking pass over `file` with the codes in `inSongFile` taken as already stored.
+CsvImportCheck Check(const std::string& file, const std::set<std::string>& inSongFile = {}) {
+  CsvImportIo io;
+  io.read = MemoryReader(file);
+  io.fileSize = static_cast<int64_t>(file.size());
+  io.findCode = [&](std::string_view code) { return inSongFile.count(std::string(code)) ? 0 : 4; };
+  return CheckCsvImport(io);
+}
+
+std::string Refusals(const CsvImportCheck& check) {
+  std::string out;
+  for (const RefusedLine& r : check.shown) out += std::to_string(r.line) + " " + r.reason + "\n";
+  return out;
+}
+
+TEST(CsvImportCheck, CodesLineNumbersAndEncodings) {
+  // Line numbers count the file's lines: a value with a line break takes two.
+  const std::string file = kHeader + WithCode("USABC0500001") + "\r\n" +  // 2 good
+                           WithCode("USABC0500002") + "\r\n" +            // 3 in song file
+                           Edit(kGood, "Eng", "Two\r\nLines") + "\r\n" +  // 4-5 twice
+                           WithCode("") + "\n" +                          // 6 no code, LF
+                           WithCode("") + "\r\n" +                        // 7 no code again
+                           "\r\n" +                                       // 8 blank
+                           std::string("x\0y", 3) + "\r\n" +              // 9 zero byte
+                           Edit(kGood, "01:02:05", "soon") + "\r\n" +     // 10
+                           WithCode("GBXYZ0500009");                      // 11 no line end
+  const CsvImportCheck check = Check(file, {"USABC0500002"});
+  EXPECT_EQ(check.end, CsvImportEnd::kDone);
+  EXPECT_EQ(check.songs, 4);
+  EXPECT_EQ(check.refused, 4);
+  EXPECT_EQ(Refusals(check),
+            "3 ISRC USABC0500002 is already in the song file\n"
+            "4 ISRC USABC0500001 is also on line 2\n"
+            "9 holds a zero byte\n"
+            "10 Song Length is not hh:mm:ss (soon)\n");
+  EXPECT_EQ(check.refusedLines, (std::vector<int64_t>{3, 4, 9, 10}));
+
+  // A byte-order mark makes every field UTF-8; a header that is not the export's is refused.
+  const std::string bom = "\xEF\xBB\xBF" + kHeader + Edit(kGoodUtf8, "Anna", "\xC3\x85sa") + "\n" +
+                          Edit(kGoodUtf8, "Anna", "\xE2\x98\x83") + "\n";
+  const CsvImportCheck utf8 = Check(bom);
+  EXPECT_EQ(utf8.songs, 1);
+  EXPECT_EQ(Refusals(utf8), "3 Artist has a character code page 1252 lacks\n");
+  EXPECT_EQ(Check(kGood + "\r\n").end, CsvImportEnd::kNotExportFile);
+  EXPECT_EQ(Check("").end, CsvImportEnd::kNotExportFile);
+  EXPECT_EQ(Check(Edit(kHeader, "Studio,", "Studio ,")).end, CsvImportEnd::kDone);  // spaces
+  EXPECT_EQ(Check(Edit(kHeader, "Studio,", "")).end, CsvImportEnd::kNotExportFile);
+}
+
+TEST(CsvImportCheck, UnclosedQuoteStopsInsteadOfReadingOnWithoutEnd) {
+  std::string file = kHeader + "\"open";
+  file.append(kCsvImportLongestRecord + 10, 'x');
+  EXPECT_EQ(Check(file).end, CsvImportEnd::kTooLong);
+}
+
+TEST(CsvRecordStream, ChunkBoundariesChangeNothing) {
+  // Every record split at every place, CR LF split between chunks included.
+  const std::string file =
+      "\xEF\xBB\xBF"
+      "a,\"b\r\nc\",\"d\"\"e\"\r\n\r\nf\rg\n\"h,i\"";
+  auto records = [&](size_t chunk) {
+    CsvRecordStream stream(MemoryReader(file, chunk), chunk);
+    std::vector<std::string> fields(3);
+    std::string out;
+    size_t read = 0;
+    int64_t line = 0;
+    bool zero = false;
+    while (stream.Read(fields, read, line, zero) == CsvRecordStream::Next::kRecord) {
+      out += std::to_string(line) + ":" + std::to_string(read);
+      for (size_t i = 0; i < read && i < fields.size(); ++i) out += "|" + fields[i];
+      out += "\n";
+    }
+    EXPECT_TRUE(stream.Utf8());
+    EXPECT_EQ(stream.Consumed(), static_cast<int64_t>(file.size()));
+    return out;
+  };
+  const std::string whole = records(1 << 20);
+  EXPECT_EQ(whole, "1:3|a|b\r\nc|d\"e\n3:1|\n4:1|f\n5:1|g\n6:1|h,i\n");
+  for (size_t chunk = 1; chunk < 8; ++chunk) {
+    SCOPED_TRACE(chunk);
+    EXPECT_EQ(records(chunk), whole);
+  }
+}
+
+TEST(CsvImportSummary, CountsWordsAndTheCutList) {
+  CsvImportCheck one;
+  one.songs = 1;
+  one.refused = 1;
+  one.shown = {{7, "has 3 columns, not 20"}};
+  EXPECT_EQ(CsvImportSummary(one),
+            "1 song to add, 1 line refused\r\n\r\nLine 7: has 3 columns, not 20");
+
+  CsvImportCheck many;
+  many.songs = 1250;
+  many.refused = 1234567;
+  for (size_t i = 0; i < kShownRefusals; ++i) many.shown.push_back({int64_t(i) + 2, "r"});
+  const std::string text = CsvImportSummary(many);
+  EXPECT_EQ(text.rfind("1,250 songs to add, 1,234,567 lines refused\r\n\r\nLine 2: r\r\n", 0), 0u);
+  const std::string tail =
+      "\r\nLine " + std::to_string(kShownRefusals + 1) + ": r\r\n... and " + "1,234,552 more";
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+
+  EXPECT_EQ(CsvImportSummary(CsvImportCheck{}), "0 songs to add, 0 lines refused");
+}
+
+// A song file of the record manager engine, as the program keeps it.
+class SongFile {
+ public:
+  explicit SongFile(const std::string& name)
+      : path_((std::filesystem::path(::testing::TempDir()) / name).string()) {
+    const std::string def = SongFileDefinition();
+    EXPECT_EQ(rm_.Create(path_.c_str(), def.data(), static_cast<int32_t>(def.size())), rm::kOk);
+    handle_ = rm_.Open(path_.c_str(), rm::kModeReadWrite);
+    EXPECT_GE(handle_, 1);
+  }
+  ~SongFile() {
+    rm_.Close(handle_);
+    std::filesystem::remove(path_);
+  }
+
+  void Generate(uint64_t songs) {
+    bench::CatalogueGen gen(7, songs);
+    ASSERT_EQ(rm_.BeginBatch(handle_), rm::kOk);
+    SongRecord song;
+    for (uint64_t i = 0; i < songs; ++i) {
+      gen.Song(i, song.bytes);
+      ASSERT_EQ(Insert(song), rm::kOk);
+    }
+    ASSERT_EQ(rm_.CommitBatch(handle_), rm::kOk);
+  }
+
+  int32_t Insert(SongRecord& song) {
+    return rm_.Op(rm::kInsert, handle_, song.bytes, kSongRecordSize, nullptr, 0, 0);
+  }
+  int32_t Count() { return rm_.Count(handle_); }
+
+  std::string Export() {
+    std::string file;
+    CsvExportIo io;
+    io.read = [this](bool first, SongRecord& song) {
+      return rm_.Op(first ? rm::kGetFirst : rm::kGetNext, handle_, song.bytes, kSongRecordSize,
+                    nullptr, 0, first ? 4 : 0);
+    };
+    io.write = [&file](const char* data, size_t size) {
+      file.append(data, size);
+      return true;
+    };
+    RunCsvExport(io, Count());
+    return file;
+  }
+
+  // The import's calls on this file, reading `file`.
+  CsvImportIo Io(const std::string& file) {
+    CsvImportIo io;
+    io.read = MemoryReader(file, 4096);
+    io.fileSize = static_cast<int64_t>(file.size());
+    io.findCode = [this](std::string_view code) {
+      SongRecord song;
+      return rm_.Op(rm::kGetEqual, handle_, song.bytes, kSongRecordSize, code.data(),
+                    static_cast<int32_t>(code.size()), 4);
+    };
+    io.beginBatch = [this] { return rm_.BeginBatch(handle_); };
+    io.insert = [this](SongRecord& song) { return Insert(song); };
+    io.commitBatch = [this] { return rm_.CommitBatch(handle_); };
+    io.abortBatch = [this] { rm_.AbortBatch(handle_); };
+    return io;
+  }
+
+  bool EveryLabelAndNoteEmpty() {
+    SongRecord song;
+    for (int32_t s = rm_.Op(rm::kGetFirst, handle_, song.bytes, kSongRecordSize, nullptr, 0, 1);
+         s == rm::kOk;
+         s = rm_.Op(rm::kGetNext, handle_, song.bytes, kSongRecordSize, nullptr, 0, 0)) {
+      if (!ReadText(song, field::label).empty() || !ReadText(song, field::notes).empty())
+        return false;
+    }
+    return true;
+  }
+
+ private:
+  std::string path_;
+  rm::RecordManager rm_;
+  int32_t handle_ = 0;
+};
+
+TEST(CsvImportRun, GeneratedCatalogueComesBackFieldForField) {
+  std::string exported;
+  {
+    SongFile original("import_original.dat");
+    original.Generate(3000);
+    exported = original.Export();
+  }
+  SongFile imported("import_target.dat");
+  const CsvImportIo io = imported.Io(exported);
+  const CsvImportCheck check = CheckCsvImport(io);
+  ASSERT_EQ(check.end, CsvImportEnd::kDone) << Refusals(check);
+  EXPECT_EQ(check.songs, 3000);
+  EXPECT_EQ(check.refused, 0) << Refusals(check);
+  const CsvImportWrite write = WriteCsvImport(io, check);
+  ASSERT_EQ(write.end, CsvImportEnd::kDone);
+  EXPECT_EQ(write.written, 3000);
+  EXPECT_EQ(imported.Count(), 3000);
+  // Every exported field equal: the import exports to the very same bytes.
+  EXPECT_EQ(imported.Export(), exported);
+  EXPECT_TRUE(imported.EveryLabelAndNoteEmpty());
+
+  // Imported again, every code is already there and nothing is added.
+  const CsvImportCheck again = CheckCsvImport(imported.Io(exported));
+  EXPECT_EQ(again.songs, 0);
+  EXPECT_EQ(again.refused, 3000);
+}
+
+TEST(CsvImportRun, AbortFailureOrAChangedFileAddsNothing) {
+  const std::string file = kHeader + WithCode("USABC0500001") + "\r\n" + WithCode("USABC0500002") +
+                           "\r\n" + WithCode("") + "\r\n" + WithCode("USABC0500003") + "\r\n";
+  const std::string changed = Edit(file, "USABC0500003", "USABC0500001");
+  const struct Case {
+    const char* what;
+    int abortAfter;             // records of the writing pass before Abort; -1 never
+    int failInsert;             // the insert that fails; -1 none
+    const std::string* second;  // the file as the writing pass reads it
+    CsvImportEnd end;
+  } cases[] = {
+      {"abort while writing", 2, -1, &file, CsvImportEnd::kAborted},
+      {"the third insert fails", -1, 3, &file, CsvImportEnd::kWriteFailed},
+      {"a code changed between the passes", -1, -1, &changed, CsvImportEnd::kFileChanged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SongFile songs("import_abort.dat");
+    SongRecord before;
+    std::memset(before.bytes, 0, sizeof before.bytes);
+    StoreFixed(before, field::isrc, "GBAAA0000001");
+    ASSERT_EQ(songs.Insert(before), rm::kOk);
+
+    CsvImportIo io = songs.Io(file);
+    const CsvImportCheck check = CheckCsvImport(io);
+    ASSERT_EQ(check.songs, 4);
+    io.read = MemoryReader(*c.second, 4096);
+    int records = 0, inserts = 0;
+    io.aborted = [&] { return c.abortAfter >= 0 && ++records >= c.abortAfter; };
+    const auto insert = io.insert;
+    io.insert = [&](SongRecord& song) {
+      return ++inserts == c.failInsert ? rm::kDiskFull : insert(song);
+    };
+    const CsvImportWrite write = WriteCsvImport(io, check);
+    EXPECT_EQ(write.end, c.end);
+    EXPECT_EQ(write.written, 0);
+    EXPECT_EQ(songs.Count(), 1);
+    // The song file takes writes again after the batch was dropped.
+    const CsvImportWrite retry = WriteCsvImport(songs.Io(file), check);
+    EXPECT_EQ(retry.end, CsvImportEnd::kDone);
+    EXPECT_EQ(songs.Count(), 5);
+  }
+}
+
+}  // namespace
+}  // namespace app
