@@ -21,7 +21,9 @@ using e2e::VorlanSession;
 constexpr char kWindowCaption[] = "Backup / Restore Vorlan";
 constexpr int kBackupButton = 130, kRestoreButton = 140, kStatusBar = 200, kDriveList = 120;
 
+using e2e::DeleteMatching;
 using e2e::Exists;
+using e2e::FloppyReady;
 using e2e::ReadFile;
 using e2e::WriteFile;
 
@@ -41,20 +43,6 @@ std::string Shelf(const VorlanSession& s, int n) {
   return s.folder.File("DISK" + std::to_string(n) + ".BKP");
 }
 constexpr char kDiskFile[] = "A:\\VORLAN.BKP";
-
-bool FloppyReady() { return GetDriveTypeA("A:\\") == DRIVE_REMOVABLE; }
-
-void DeleteMatching(const std::string& folder, const std::string& pattern) {
-  WIN32_FIND_DATAA found;
-  HANDLE h = FindFirstFileA((folder + pattern).c_str(), &found);
-  if (h == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::string path = folder + found.cFileName;
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(path.c_str());
-  } while (FindNextFileA(h, &found));
-  FindClose(h);
-}
 
 // The backup window of a running program and the verbs of its user.
 struct BackupWindow {

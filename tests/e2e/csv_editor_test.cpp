@@ -18,6 +18,8 @@
 
 namespace {
 
+using e2e::EmptyFloppy;
+using e2e::FloppyReady;
 using e2e::VorlanSession;
 
 constexpr char kCaption[] = "CSV File Editor";
@@ -350,20 +352,6 @@ TEST(CsvEditor, NewFileRecordAddedAndSavedAs) {
   ASSERT_TRUE(w.Gone());
   EXPECT_EQ(e2e::ReadFile(path), saved) << "No wrote the discarded record";
   Leave(s);
-}
-
-bool FloppyReady() { return GetDriveTypeA("A:\\") == DRIVE_REMOVABLE; }
-
-void EmptyFloppy() {
-  WIN32_FIND_DATAA found;
-  HANDLE h = FindFirstFileA("A:\\*", &found);
-  if (h == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::string path = std::string("A:\\") + found.cFileName;
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(path.c_str());
-  } while (FindNextFileA(h, &found));
-  FindClose(h);
 }
 
 // A file on the floppy edited after the floppy filled up: the save is reported with the

@@ -22,7 +22,9 @@ using e2e::VorlanSession;
 constexpr char kSaveAsCaption[] = "Save CSV Export File As";
 const std::string kHeader = std::string(app::kCsvExportHeader) + "\r\n";
 
+using e2e::EmptyFloppy;
 using e2e::Exists;
+using e2e::FloppyReady;
 using e2e::ReadFile;
 
 // What the export must write for the songs of the folder's song file, in ISRC order.
@@ -197,21 +199,6 @@ TEST(Export, AbortKeepsWholeLinesAndCountsThem) {
   EXPECT_LT(lines, kLargeCount);
   EXPECT_EQ(box.text, std::to_string(lines) + " song records exported!");
   EXPECT_TRUE(SameBytes(file, ExpectedExport(s.folder.Path()).substr(0, file.size())));
-}
-
-// Drive A: is a 1.44 MB floppy (a size-limited mount set up by ./test).
-bool FloppyReady() { return GetDriveTypeA("A:\\") == DRIVE_REMOVABLE; }
-
-void EmptyFloppy() {
-  WIN32_FIND_DATAA found;
-  HANDLE h = FindFirstFileA("A:\\*", &found);
-  if (h == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::string path = std::string("A:\\") + found.cFileName;
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(path.c_str());
-  } while (FindNextFileA(h, &found));
-  FindClose(h);
 }
 
 TEST(Export, FullFloppyLeavesNoHalfFileAndNoFinished) {

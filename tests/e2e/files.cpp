@@ -28,4 +28,18 @@ bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+void DeleteMatching(const std::string& folder, const std::string& pattern) {
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((folder + pattern).c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string path = folder + found.cFileName;
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path.c_str());
+  } while (FindNextFileA(h, &found));
+  FindClose(h);
+}
+
+bool FloppyReady() { return GetDriveTypeA("A:\\") == DRIVE_REMOVABLE; }
+
 }  // namespace e2e

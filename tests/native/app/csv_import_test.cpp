@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "app/core/song_record.h"
 #include "bench/catalogue_gen.h"
 #include "recman/engine.h"
+#include "tests/native/app/temp_song_file.h"
 
 namespace app {
 namespace {
@@ -277,43 +277,29 @@ TEST(CsvImportSummary, CountsWordsAndTheCutList) {
   EXPECT_EQ(CsvImportSummary(CsvImportCheck{}), "0 songs to add, 0 lines refused");
 }
 
-// A song file of the record manager engine, as the program keeps it.
-class SongFile {
+// A song file of the record manager engine, as the program keeps it, with the export's and the
+// import's calls on it.
+class SongFile : public TempSongFile {
  public:
-  explicit SongFile(const std::string& name)
-      : path_((std::filesystem::path(::testing::TempDir()) / name).string()) {
-    const std::string def = SongFileDefinition();
-    EXPECT_EQ(rm_.Create(path_.c_str(), def.data(), static_cast<int32_t>(def.size())), rm::kOk);
-    handle_ = rm_.Open(path_.c_str(), rm::kModeReadWrite);
-    EXPECT_GE(handle_, 1);
-  }
-  ~SongFile() {
-    rm_.Close(handle_);
-    std::filesystem::remove(path_);
-  }
+  using TempSongFile::TempSongFile;
 
   void Generate(uint64_t songs) {
     bench::CatalogueGen gen(7, songs);
-    ASSERT_EQ(rm_.BeginBatch(handle_), rm::kOk);
+    ASSERT_EQ(rm().BeginBatch(handle()), rm::kOk);
     SongRecord song;
     for (uint64_t i = 0; i < songs; ++i) {
       gen.Song(i, song.bytes);
       ASSERT_EQ(Insert(song), rm::kOk);
     }
-    ASSERT_EQ(rm_.CommitBatch(handle_), rm::kOk);
+    ASSERT_EQ(rm().CommitBatch(handle()), rm::kOk);
   }
-
-  int32_t Insert(SongRecord& song) {
-    return rm_.Op(rm::kInsert, handle_, song.bytes, kSongRecordSize, nullptr, 0, 0);
-  }
-  int32_t Count() { return rm_.Count(handle_); }
 
   std::string Export() {
     std::string file;
     CsvExportIo io;
     io.read = [this](bool first, SongRecord& song) {
-      return rm_.Op(first ? rm::kGetFirst : rm::kGetNext, handle_, song.bytes, kSongRecordSize,
-                    nullptr, 0, first ? 4 : 0);
+      return rm().Op(first ? rm::kGetFirst : rm::kGetNext, handle(), song.bytes, kSongRecordSize,
+                     nullptr, 0, first ? 4 : 0);
     };
     io.write = [&file](const char* data, size_t size) {
       file.append(data, size);
@@ -330,31 +316,26 @@ class SongFile {
     io.fileSize = static_cast<int64_t>(file.size());
     io.findCode = [this](std::string_view code) {
       SongRecord song;
-      return rm_.Op(rm::kGetEqual, handle_, song.bytes, kSongRecordSize, code.data(),
-                    static_cast<int32_t>(code.size()), 4);
+      return rm().Op(rm::kGetEqual, handle(), song.bytes, kSongRecordSize, code.data(),
+                     static_cast<int32_t>(code.size()), 4);
     };
-    io.beginBatch = [this] { return rm_.BeginBatch(handle_); };
+    io.beginBatch = [this] { return rm().BeginBatch(handle()); };
     io.insert = [this](SongRecord& song) { return Insert(song); };
-    io.commitBatch = [this] { return rm_.CommitBatch(handle_); };
-    io.abortBatch = [this] { rm_.AbortBatch(handle_); };
+    io.commitBatch = [this] { return rm().CommitBatch(handle()); };
+    io.abortBatch = [this] { rm().AbortBatch(handle()); };
     return io;
   }
 
   bool EveryLabelAndNoteEmpty() {
     SongRecord song;
-    for (int32_t s = rm_.Op(rm::kGetFirst, handle_, song.bytes, kSongRecordSize, nullptr, 0, 1);
+    for (int32_t s = rm().Op(rm::kGetFirst, handle(), song.bytes, kSongRecordSize, nullptr, 0, 1);
          s == rm::kOk;
-         s = rm_.Op(rm::kGetNext, handle_, song.bytes, kSongRecordSize, nullptr, 0, 0)) {
+         s = rm().Op(rm::kGetNext, handle(), song.bytes, kSongRecordSize, nullptr, 0, 0)) {
       if (!ReadText(song, field::label).empty() || !ReadText(song, field::notes).empty())
         return false;
     }
     return true;
   }
-
- private:
-  std::string path_;
-  rm::RecordManager rm_;
-  int32_t handle_ = 0;
 };
 
 TEST(CsvImportRun, GeneratedCatalogueComesBackFieldForField) {

@@ -2,7 +2,6 @@
 // manager engine, filled with songs, read through a second, read-only handle as Assign does.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
 
 #include "app/core/isrc_key_reader.h"
@@ -10,57 +9,46 @@
 #include "recman/collation.h"
 #include "recman/engine.h"
 #include "tests/native/app/isrc_test_keys.h"
+#include "tests/native/app/temp_song_file.h"
 
 namespace app {
 namespace {
 
-class SongFile {
+// The song file with a second, read-only handle of its own, as Assign reads it.
+class SongFile : public TempSongFile {
  public:
-  explicit SongFile(const std::string& name)
-      : path_((std::filesystem::path(::testing::TempDir()) / name).string()) {
-    const std::string def = SongFileDefinition();
-    EXPECT_EQ(rm_.Create(path_.c_str(), def.data(), static_cast<int32_t>(def.size())), rm::kOk);
-    writer_ = rm_.Open(path_.c_str(), rm::kModeReadWrite);
-    EXPECT_GE(writer_, 1);
-  }
-  ~SongFile() {
-    rm_.Close(reader_);
-    rm_.Close(writer_);
-    std::filesystem::remove(path_);
-  }
+  using TempSongFile::TempSongFile;
+  ~SongFile() { rm().Close(reader_); }
 
   void AddSongs(const std::vector<std::string>& codes) {
-    ASSERT_EQ(rm_.BeginBatch(writer_), rm::kOk);
+    ASSERT_EQ(rm().BeginBatch(handle()), rm::kOk);
     SongRecord r;
     MakeEmptyRecord(r, "06-15-2005");
     for (const std::string& code : codes) {
       StoreFixed(r, field::isrc, code);
-      ASSERT_EQ(rm_.Op(rm::kInsert, writer_, r.bytes, kSongRecordSize, nullptr, 0, 0), rm::kOk);
+      ASSERT_EQ(Insert(r), rm::kOk);
     }
-    ASSERT_EQ(rm_.CommitBatch(writer_), rm::kOk);
+    ASSERT_EQ(rm().CommitBatch(handle()), rm::kOk);
   }
 
   // One operation on the reading handle (opened by Reader).
   int32_t Op(int32_t op, void* rec, int32_t len, const void* key, int32_t keyLen, int32_t keyNo) {
-    return rm_.Op(op, reader_, rec, len, key, keyLen, keyNo);
+    return rm().Op(op, reader_, rec, len, key, keyLen, keyNo);
   }
 
   // The Assign reader: a read-only handle of its own.
   RecordManagerIsrcWalk Reader() {
-    rm_.Close(reader_);
-    reader_ = rm_.Open(path_.c_str(), rm::kModeReadOnly);
+    rm().Close(reader_);
+    reader_ = rm().Open(path().c_str(), rm::kModeReadOnly);
     EXPECT_GE(reader_, 1);
     return RecordManagerIsrcWalk(
         [this](int32_t op, void* rec, int32_t len, const void* key, int32_t keyLen, int32_t keyNo) {
-          return rm_.Op(op, reader_, rec, len, key, keyLen, keyNo);
+          return rm().Op(op, reader_, rec, len, key, keyLen, keyNo);
         },
         rm::FoldByte);
   }
 
  private:
-  rm::RecordManager rm_;
-  std::string path_;
-  int32_t writer_ = 0;
   int32_t reader_ = 0;
 };
 

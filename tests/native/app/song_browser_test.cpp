@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <vector>
 
 #include "app/core/song_record.h"
 #include "recman/engine.h"
+#include "tests/native/app/temp_song_file.h"
 
 namespace app {
 namespace {
@@ -33,11 +33,8 @@ struct Song {
 class BrowserFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = (std::filesystem::path(::testing::TempDir()) / "browser.dat").string();
-    const std::string def = SongFileDefinition();
-    ASSERT_EQ(rm_.Create(path_.c_str(), def.data(), static_cast<int32_t>(def.size())), rm::kOk);
-    handle_ = rm_.Open(path_.c_str(), rm::kModeReadWrite);
-    ASSERT_GE(handle_, 1);
+    ASSERT_GE(file_.handle(), 1) << "the song file could not be made";
+    handle_ = file_.handle();
     browser_.Attach({[this](int32_t op, void* rec, int32_t len, const void* key, int32_t keyLen,
                             int32_t keyNo) {
                        // A fault planned for this operation answers instead of the engine.
@@ -47,10 +44,6 @@ class BrowserFile : public ::testing::Test {
                      },
                      [this] { return rm_.Count(handle_); }});
   }
-  void TearDown() override {
-    rm_.Close(handle_);
-    std::filesystem::remove(path_);
-  }
 
   void Add(const std::vector<Song>& songs) {
     SongRecord r;
@@ -59,14 +52,14 @@ class BrowserFile : public ::testing::Test {
       StoreFixed(r, field::artist, s.artist);
       StoreFixed(r, field::title, s.title);
       StoreFixed(r, field::isrc, s.isrc);
-      ASSERT_EQ(rm_.Op(rm::kInsert, handle_, r.bytes, kSongRecordSize, nullptr, 0, 0), rm::kOk);
+      ASSERT_EQ(file_.Insert(r), rm::kOk);
     }
   }
   std::string Artist() const {
     return TrimSpaces(ReadFixed(browser_.currentRecord, field::artist));
   }
   std::string Title() const { return TrimSpaces(ReadFixed(browser_.currentRecord, field::title)); }
-  int32_t Count() { return rm_.Count(handle_); }
+  int32_t Count() { return file_.Count(); }
 
   // The artists met by `steps` moves from the first song of the order.
   std::vector<std::string> Walk(bool forward, int steps) {
@@ -79,8 +72,8 @@ class BrowserFile : public ::testing::Test {
     return seen;
   }
 
-  rm::RecordManager rm_;
-  std::string path_;
+  TempSongFile file_{"browser.dat"};
+  rm::RecordManager& rm_ = file_.rm();
   int32_t handle_ = 0;
   std::map<int32_t, int32_t> faults_;  // operation -> status it fails with
   SongBrowser browser_;
