@@ -107,12 +107,20 @@ ensure_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
   local n=90
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset keeps the display's settings while no program is connected.
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   VORLAN_XVFB_PID=$!
   export DISPLAY=":$n"
   local i
   for i in $(seq 1 50); do
-    xdpyinfo >/dev/null 2>&1 && return 0
+    if xdpyinfo >/dev/null 2>&1; then
+      # A desktop session loads an X resource database; a bare Xvfb has none, and then every
+      # font Wine selects makes Xlib look for resource files in the home folder again (three
+      # system calls a time, some 150 per page step of the main window). The usual default
+      # entry of a desktop changes nothing Wine draws.
+      xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'*customization:\t-color\n'
+      return 0
+    fi
     sleep 0.2
   done
   echo "Xvfb did not start on $DISPLAY" >&2
