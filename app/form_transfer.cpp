@@ -78,16 +78,22 @@ std::optional<SYSTEMTIME> PickerValue(HWND window, int id) {
   return st;
 }
 
-// A visible box lays itself out and draws at once for each new text; the multi-line notes box
-// with its scroll bar takes far longer at that than at anything else of a page step. Hidden
-// while its text changes, it does that work once, when shown again. The box holding the
-// keyboard focus (`focus`, asked once for the whole form) is left visible so the focus stays
-// where the user put it.
+// A visible multi-line box lays itself out and draws at once for each new text, its scroll
+// bar included; for the notes box that cost more than all the rest of a page step. Its drawing
+// is suspended by taking the visible flag off while the text changes, as the default handling
+// of WM_SETREDRAW does (sending that message to the box measured slower than drawing at once,
+// and hiding it with ShowWindow moves the window twice), then the whole box, frame and scroll
+// bar included, is marked to be drawn with the form's next paint. The box holding the keyboard
+// focus (`focus`, asked once for the whole form) is left as it is so the caret stays put.
 void SetBoxText(HWND box, HWND focus, const std::string& text) {
-  const bool hide = box != focus && (GetWindowLongA(box, GWL_STYLE) & ES_MULTILINE);
-  if (hide) ShowWindow(box, SW_HIDE);
+  const LONG style = GetWindowLongA(box, GWL_STYLE);
+  const bool suspend = box != focus && (style & ES_MULTILINE) && (style & WS_VISIBLE);
+  if (suspend) SetWindowLongA(box, GWL_STYLE, style & ~WS_VISIBLE);
   SetWindowTextA(box, text.c_str());
-  if (hide) ShowWindow(box, SW_SHOWNA);
+  if (!suspend) return;
+  // The control may have changed its own style meanwhile (its scroll bar): keep that.
+  SetWindowLongA(box, GWL_STYLE, GetWindowLongA(box, GWL_STYLE) | WS_VISIBLE);
+  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 std::string Format(const char* pattern, int a, int b, int c) {

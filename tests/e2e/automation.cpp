@@ -177,6 +177,10 @@ BOOL CALLBACK FindUnpainted(HWND child, LPARAM lp) {
 
 bool WaitRepainted(HWND window, DWORD timeoutMs) {
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  return WaitPainted(window, timeoutMs);
+}
+
+bool WaitPainted(HWND window, DWORD timeoutMs) {
   bool painted = false;
   WaitFor(
       [window, &painted] {

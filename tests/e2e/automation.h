@@ -58,6 +58,9 @@ bool WaitGone(HWND hwnd, DWORD timeoutMs = 15000);
 // commands, clicks, keys - has been handled, and a text just set is on the screen. Returns
 // false when the window went away or was hidden instead, or after `timeoutMs`.
 bool WaitRepainted(HWND window, DWORD timeoutMs = 15000);
+// Waits until what `window` and its children have marked for drawing is drawn, asking for
+// nothing more: a part the program forgot to mark keeps its old pixels.
+bool WaitPainted(HWND window, DWORD timeoutMs = 15000);
 
 std::string GetText(HWND hwnd);
 void SetText(HWND hwnd, const std::string& text);

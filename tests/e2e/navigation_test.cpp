@@ -5,6 +5,7 @@
 #include "app/main_window_ids.h"
 #include "tests/e2e/song_files.h"
 #include "tests/e2e/vorlan_session.h"
+#include "tests/wine/controls/picture.h"
 
 namespace {
 
@@ -71,6 +72,50 @@ TEST(Navigation, TwoSongsAlternateWithPrevAndNext) {
   EXPECT_EQ(s.Field(kIdArtist), "One");
   s.Command(kIdNext);
   EXPECT_EQ(s.Field(kIdArtist), "Two");
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
+  EXPECT_EQ(s.app->WaitExit(), 0u);
+}
+
+// The notes box as the main window shows it, frame and scroll bar included, once every part
+// the program has marked for drawing is drawn.
+Picture NotesBoxOnScreen(HWND main) {
+  EXPECT_TRUE(e2e::WaitPainted(main));
+  RECT window, box;
+  GetWindowRect(main, &window);
+  GetWindowRect(e2e::Control(main, kIdNotes), &box);
+  return CaptureWindow(main).Part(box.left - window.left, box.top - window.top,
+                                  box.right - window.left, box.bottom - window.top);
+}
+
+// A page step fills the notes box with its drawing suspended and marks it for the next paint:
+// drawn then, it must look as it does when its song is the first one shown, with the scroll bar
+// enabled for a long note and disabled for a short one.
+TEST(Navigation, NotesBoxIsDrawnAfterAStepAsWhenFirstShown) {
+  app::SongRecord longNotes = e2e::Song("Anna", "Alpha");
+  app::StoreText(longNotes, app::field::notes, "One\r\nTwo\r\nThree\r\nFour\r\nFive\r\nSix");
+  app::SongRecord shortNotes = e2e::Song("Bert", "Bravo");
+  app::StoreText(shortNotes, app::field::notes, "Only one line");
+  // Each song as the first one shown, drawn from scratch.
+  Picture shownFirst[2];
+  for (int i = 0; i < 2; ++i) {
+    VorlanSession s;
+    ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {i == 0 ? longNotes : shortNotes}));
+    ASSERT_TRUE(s.Start());
+    shownFirst[i] = NotesBoxOnScreen(s.main);
+    ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
+    EXPECT_EQ(s.app->WaitExit(), 0u);
+  }
+  EXPECT_NE(shownFirst[0].pixels, shownFirst[1].pixels);
+
+  VorlanSession s;
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {longNotes, shortNotes}));
+  ASSERT_TRUE(s.Start());
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    s.Command(kIdNext);
+    ASSERT_EQ(s.Field(kIdArtist), step % 2 ? "Bert" : "Anna");
+    EXPECT_EQ(NotesBoxOnScreen(s.main).pixels, shownFirst[step % 2].pixels);
+  }
   ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   EXPECT_EQ(s.app->WaitExit(), 0u);
 }

@@ -14,12 +14,22 @@ int Picture::Count(COLORREF colour, int left, int top, int right, int bottom) co
   return n;
 }
 
-Picture Capture(HWND hwnd) {
-  RECT rc;
-  GetClientRect(hwnd, &rc);
+Picture Picture::Part(int left, int top, int right, int bottom) const {
   Picture p;
-  p.width = rc.right;
-  p.height = rc.bottom;
+  p.width = right - left;
+  p.height = bottom - top;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) p.pixels.push_back(At(x, y));
+  return p;
+}
+
+namespace {
+
+// Copies width x height pixels from the top left of `dc`.
+Picture Read(HDC dc, int width, int height) {
+  Picture p;
+  p.width = width;
+  p.height = height;
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
   bi.bmiHeader.biWidth = p.width;
@@ -28,11 +38,10 @@ Picture Capture(HWND hwnd) {
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HDC window = GetDC(hwnd);
-  HDC mem = CreateCompatibleDC(window);
-  HBITMAP dib = CreateDIBSection(window, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(mem, dib);
-  BitBlt(mem, 0, 0, p.width, p.height, window, 0, 0, SRCCOPY);
+  BitBlt(mem, 0, 0, p.width, p.height, dc, 0, 0, SRCCOPY);
   GdiFlush();
   const auto* bgrx = static_cast<const std::uint32_t*>(bits);
   p.pixels.resize(static_cast<size_t>(p.width) * p.height);
@@ -43,7 +52,26 @@ Picture Capture(HWND hwnd) {
   SelectObject(mem, old);
   DeleteObject(dib);
   DeleteDC(mem);
-  ReleaseDC(hwnd, window);
+  return p;
+}
+
+}  // namespace
+
+Picture Capture(HWND hwnd) {
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  HDC dc = GetDC(hwnd);
+  Picture p = Read(dc, rc.right, rc.bottom);
+  ReleaseDC(hwnd, dc);
+  return p;
+}
+
+Picture CaptureWindow(HWND hwnd) {
+  RECT rc;
+  GetWindowRect(hwnd, &rc);
+  HDC dc = GetWindowDC(hwnd);
+  Picture p = Read(dc, rc.right - rc.left, rc.bottom - rc.top);
+  ReleaseDC(hwnd, dc);
   return p;
 }
 

@@ -16,10 +16,15 @@ struct Picture {
   // Pixels of exactly this colour inside [left, right) x [top, bottom); the whole picture by
   // default.
   int Count(COLORREF colour, int left = 0, int top = 0, int right = -1, int bottom = -1) const;
+  // The pixels inside [left, right) x [top, bottom).
+  Picture Part(int left, int top, int right, int bottom) const;
 };
 
 // The client area of `hwnd` as it is on the screen now (read from the window's DC).
 Picture Capture(HWND hwnd);
+// The whole of the top-level window `hwnd`, its frame included. A child window draws into its
+// top-level window: cut it out of that with Part.
+Picture CaptureWindow(HWND hwnd);
 
 // Writes an RGB PNG (stored, uncompressed deflate blocks). Returns false when the file failed.
 bool SavePng(const Picture& picture, const std::string& path);
