@@ -117,8 +117,8 @@ ensure_display() {
       # A desktop session loads an X resource database; a bare Xvfb has none, and then every
       # font Wine selects makes Xlib look for resource files in the home folder again (three
       # system calls a time, some 150 per page step of the main window). The usual default
-      # entry of a desktop changes nothing Wine draws.
-      xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'*customization:\t-color\n'
+      # entry of a desktop changes nothing Wine draws; without it all still works, only slower.
+      xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'*customization:\t-color\n' || true
       return 0
     fi
     sleep 0.2
