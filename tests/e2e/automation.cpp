@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "tests/wine/controls/picture.h"
+
 namespace e2e {
 
 namespace {
@@ -306,43 +308,10 @@ void Answer(const MessageBoxInfo& box, int buttonId) {
 }
 
 bool Screenshot(HWND hwnd, const std::string& name) {
-  RECT r;
-  if (!GetWindowRect(hwnd, &r)) return false;
-  int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = h;  // bottom-up, as a BMP file stores it
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, dib);
-  HDC windowDc = GetWindowDC(hwnd);
-  BitBlt(mem, 0, 0, w, h, windowDc, 0, 0, SRCCOPY);
-  ReleaseDC(hwnd, windowDc);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-
-  std::string dir = BinFolder() + "..\\screenshots\\";
+  if (!IsWindow(hwnd)) return false;
+  const std::string dir = ScreenshotDir();
   CreateDirectoryA(dir.c_str(), nullptr);
-  DWORD stride = ((w * 3) + 3) & ~3u;
-  BITMAPFILEHEADER fh{};
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-  fh.bfSize = fh.bfOffBits + stride * h;
-  bool ok = false;
-  if (FILE* f = fopen((dir + name + ".bmp").c_str(), "wb")) {
-    ok = fwrite(&fh, sizeof fh, 1, f) == 1 &&
-         fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f) == 1 &&
-         fwrite(bits, stride * h, 1, f) == 1;
-    fclose(f);
-  }
-  DeleteObject(dib);
-  return ok;
+  return SavePng(CaptureWindow(hwnd), dir + "\\" + name + ".png");
 }
 
 }  // namespace e2e

@@ -100,8 +100,8 @@ bool HasMessageBox(DWORD pid);
 // Presses one of a message box's buttons by id (IDOK, IDYES, IDNO, ...).
 void Answer(const MessageBoxInfo& box, int buttonId);
 
-// Saves a picture of the window (frame and caption included) as
-// build/<preset>/screenshots/<name>.bmp; ./test turns them into PNGs.
+// Saves a picture of the top-level window (frame and caption included) as
+// build/<preset>/screenshots/<name>.png.
 bool Screenshot(HWND hwnd, const std::string& name);
 
 }  // namespace e2e
