@@ -26,7 +26,7 @@ constexpr int kIsrcKey = 4;
 constexpr char kCaption[] = "Import CSV";
 
 // The file read in chunks from its start again on each pass.
-app::CsvReadFn FileReader(HANDLE file, DWORD& readError) {
+csv::CsvReadFn FileReader(HANDLE file, DWORD& readError) {
   return [file, &readError](bool fromStart, char* buffer, size_t capacity, size_t& got) {
     got = 0;
     if (fromStart && SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
@@ -80,7 +80,7 @@ bool ShowEnd(HWND owner, app::CsvImportEnd end, int32_t status, DWORD readError,
     case app::CsvImportEnd::kTooLong:
       winui::ErrorBox(owner,
                       "A line of the file does not end within " +
-                          std::to_string(app::kCsvImportLongestRecord >> 20) +
+                          std::to_string(csv::kCsvLongestRecord >> 20) +
                           " MB (a quote left open?):\r\r" + path + "\r\r" + nothing,
                       "Cannot Continue");
       break;

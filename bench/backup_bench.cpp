@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/posix_volume.h"
-#include "safe/backup_pass.h"
-#include "safe/restore_pass.h"
+#include "safe/backup/backup_pass.h"
+#include "safe/backup/restore_pass.h"
 
 namespace {
 

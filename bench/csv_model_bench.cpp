@@ -14,7 +14,8 @@
 #include "app/core/csv_export_line.h"
 #include "app/core/song_record.h"
 #include "bench/catalogue_gen.h"
-#include "safe/csv_model.h"
+#include "csv/csv_record.h"
+#include "safe/csv_editor/csv_table.h"
 
 namespace {
 
@@ -50,10 +51,10 @@ int main(int argc, char** argv) {
   std::printf("export of %llu songs: %.1f MB\n", (unsigned long long)songs, text.size() / 1e6);
 
   auto start = Clock::now();
-  std::vector<std::string> fields(safe::CountHeaderFields(text));
+  std::vector<std::string> fields(csv::CountHeaderFields(text));
   size_t pos = 0, records = 0;
   while (pos < text.size()) {
-    pos = safe::ParseCsvRecord(text, pos, fields);
+    pos = csv::ParseCsvRecord(text, pos, fields);
     ++records;
   }
   Report("parse (reader alone)", text.size(), SecondsSince(start));
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
   start = Clock::now();
   std::string out;
   out.reserve(text.size());
-  for (const auto& row : table.rows) safe::AppendCsvLine(row, out);
+  for (const auto& row : table.rows) csv::AppendCsvLine(row, out);
   Report("join (writer alone)", out.size(), SecondsSince(start));
 
   start = Clock::now();

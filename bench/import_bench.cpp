@@ -75,7 +75,7 @@ bool Export(const std::string& songFile, const std::string& csv) {
   return ::close(fd) == 0 && !out.writeFailed && out.readStatus == 0;
 }
 
-app::CsvReadFn PosixReader(int fd) {
+csv::CsvReadFn PosixReader(int fd) {
   return [fd](bool fromStart, char* buffer, size_t capacity, size_t& got) {
     if (fromStart && ::lseek(fd, 0, SEEK_SET) != 0) return false;
     const ssize_t n = ::read(fd, buffer, capacity);
@@ -166,14 +166,14 @@ int main(int argc, char** argv) {
   start = Clock::now();
   {
     const int pfd = ::open(csv.c_str(), O_RDONLY);
-    app::CsvRecordStream stream(PosixReader(pfd));
+    csv::CsvRecordStream stream(PosixReader(pfd));
     std::vector<std::string> fields(app::kCsvImportColumns);
     app::SongRecord song;
     size_t read = 0;
     int64_t line = 0;
     bool zero = false;
     int64_t good = 0;
-    while (stream.Read(fields, read, line, zero) == app::CsvRecordStream::Next::kRecord) {
+    while (stream.Read(fields, read, line, zero) == csv::CsvRecordStream::Next::kRecord) {
       good += app::CsvLineToSong(fields, read, false, song).empty();
     }
     ::close(pfd);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "safe/volume.h"
+#include "safe/backup/volume.h"
 
 namespace bench {
 

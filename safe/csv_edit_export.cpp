@@ -3,7 +3,7 @@
 
 #include <commctrl.h>
 
-#include "safe/csv_editor.h"
+#include "safe/csv_editor/csv_editor.h"
 #include "safe/vorsafe_api.h"
 
 VORSAFE_API void WINAPI CSVEdit(HWND owner) {

@@ -2,6 +2,7 @@
 #include "app/core/csv_export_line.h"
 
 #include "app/core/date_texts.h"
+#include "csv/csv_record.h"
 
 namespace app {
 
@@ -9,21 +10,31 @@ namespace {
 
 bool IsTrimmed(char c) { return c == ' ' || c == '\0'; }
 
-// Appends the cleaned `text` without building it first: the export writes a million lines.
-void AppendClean(std::string_view text, std::string& out) {
+// `text` without its leading and trailing spaces and zero bytes.
+std::string_view Trimmed(std::string_view text) {
   size_t begin = 0;
   size_t end = text.size();
   while (begin < end && IsTrimmed(text[begin])) ++begin;
   while (end > begin && IsTrimmed(text[end - 1])) --end;
-  for (size_t i = begin; i < end; ++i) {
-    if (text[i] != '"') out.push_back(text[i]);
+  return text.substr(begin, end - begin);
+}
+
+// Appends the cleaned `text` without building it first: the export writes a million lines.
+void AppendClean(std::string_view text, std::string& out) {
+  for (char c : Trimmed(text)) {
+    if (c != '"') out.push_back(c);
   }
 }
 
+// Every field is quoted. Its double quotes are dropped, so the quoting never doubles one; a
+// field without any (almost all) is quoted as it stands.
 void AppendField(std::string_view text, std::string& out, bool last = false) {
-  out.push_back('"');
-  AppendClean(text, out);
-  out.push_back('"');
+  const std::string_view trimmed = Trimmed(text);
+  if (trimmed.find('"') == std::string_view::npos) {
+    csv::AppendQuoted(trimmed, out);
+  } else {
+    csv::AppendQuoted(CleanCsvText(trimmed), out);
+  }
   if (!last) out.push_back(',');
 }
 

@@ -6,25 +6,10 @@
 
 #include "app/core/csv_import_line.h"
 #include "app/core/number_format.h"
-#include "safe/csv_model.h"
 
 namespace app {
 
 namespace {
-
-// FNV-1a over the bytes of the file.
-constexpr uint64_t kHashStep = 1099511628211ull;
-
-// The position after the line end that follows `from`, or npos when the buffer has none yet.
-size_t AfterLineEnd(std::string_view text, size_t from, bool eof) {
-  const size_t at = text.find_first_of("\r\n", from);
-  if (at == std::string_view::npos) return eof ? text.size() : std::string_view::npos;
-  if (text[at] == '\r') {
-    if (at + 1 == text.size() && !eof) return std::string_view::npos;
-    if (at + 1 < text.size() && text[at + 1] == '\n') return at + 2;
-  }
-  return at + 1;
-}
 
 int Percent(const CsvImportIo& io, int64_t consumed) {
   if (io.fileSize <= 0) return 100;
@@ -51,17 +36,17 @@ struct Pass {
   // The next record: false at the end of the file (`end` stays kDone) or when reading failed.
   bool Next() {
     switch (stream.Read(fields, read, line, zero)) {
-      case CsvRecordStream::Next::kRecord: return true;
-      case CsvRecordStream::Next::kEnd: return false;
-      case CsvRecordStream::Next::kReadFailed: end = CsvImportEnd::kReadFailed; return false;
-      case CsvRecordStream::Next::kTooLong: end = CsvImportEnd::kTooLong; return false;
+      case csv::CsvRecordStream::Next::kRecord: return true;
+      case csv::CsvRecordStream::Next::kEnd: return false;
+      case csv::CsvRecordStream::Next::kReadFailed: end = CsvImportEnd::kReadFailed; return false;
+      case csv::CsvRecordStream::Next::kTooLong: end = CsvImportEnd::kTooLong; return false;
     }
     return false;
   }
 
   bool Blank() const { return !zero && read == 1 && fields[0].empty(); }
 
-  CsvRecordStream stream;
+  csv::CsvRecordStream stream;
   std::vector<std::string> fields = std::vector<std::string>(kCsvImportColumns);
   size_t read = 0;
   int64_t line = 0;
@@ -74,65 +59,6 @@ std::string Plural(int64_t n, const char* one, const char* many) {
 }
 
 }  // namespace
-
-CsvRecordStream::CsvRecordStream(CsvReadFn read, size_t chunk)
-    : read_(std::move(read)), chunk_(chunk) {}
-
-bool CsvRecordStream::Fill() {
-  buffer_.erase(0, pos_);
-  pos_ = 0;
-  const size_t had = buffer_.size();
-  buffer_.resize(had + chunk_);
-  size_t got = 0;
-  const bool ok = read_(!started_, buffer_.data() + had, chunk_, got);
-  started_ = true;
-  buffer_.resize(had + (ok ? std::min(got, chunk_) : 0));
-  if (ok && got == 0) eof_ = true;
-  return ok;
-}
-
-void CsvRecordStream::Take(size_t end) {
-  for (size_t i = pos_; i < end; ++i) {
-    const char c = buffer_[i];
-    hash_ = (hash_ ^ static_cast<uint8_t>(c)) * kHashStep;
-    if (c == '\n' || (c == '\r' && (i + 1 >= buffer_.size() || buffer_[i + 1] != '\n'))) ++line_;
-  }
-  consumed_ += static_cast<int64_t>(end - pos_);
-  pos_ = end;
-}
-
-CsvRecordStream::Next CsvRecordStream::Read(std::vector<std::string>& fields, size_t& fieldsRead,
-                                            int64_t& line, bool& zeroByte) {
-  if (!started_) {
-    while (!eof_ && buffer_.size() < 3) {
-      if (!Fill()) return Next::kReadFailed;
-    }
-    if (buffer_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-      utf8_ = true;
-      Take(3);
-    }
-  }
-  for (;;) {
-    if (pos_ >= buffer_.size()) {
-      if (eof_) return Next::kEnd;
-      if (!Fill()) return Next::kReadFailed;
-      continue;
-    }
-    const std::string_view text(buffer_);
-    size_t end = safe::ParseCsvRecord(text, pos_, fields, &fieldsRead);
-    zeroByte = end < text.size() && text[end] == '\0';
-    if (zeroByte) end = AfterLineEnd(text, end, eof_);
-    const bool whole = end != std::string_view::npos && (end < text.size() || eof_);
-    if (!whole) {
-      if (text.size() - pos_ >= kCsvImportLongestRecord) return Next::kTooLong;
-      if (!Fill()) return Next::kReadFailed;
-      continue;
-    }
-    line = line_;
-    Take(end);
-    return Next::kRecord;
-  }
-}
 
 CsvImportCheck CheckCsvImport(const CsvImportIo& io) {
   CsvImportCheck check;

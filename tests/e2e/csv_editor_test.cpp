@@ -12,7 +12,7 @@
 
 #include "app/core/csv_export_line.h"
 #include "app/main_window_ids.h"
-#include "safe/csv_editor.h"
+#include "safe/csv_editor/csv_editor.h"
 #include "tests/e2e/files.h"
 #include "tests/e2e/vorlan_session.h"
 

@@ -20,6 +20,7 @@
 #include "bench/catalogue_gen.h"
 #include "recman/engine.h"
 #include "tests/native/app/temp_song_file.h"
+#include "tests/native/csv/memory_reader.h"
 
 namespace app {
 namespace {
@@ -49,27 +50,15 @@ std::string WithCode(const std::string& code) {
   return line;
 }
 
-// Reads a file held in memory `chunk` bytes at a time.
-CsvReadFn MemoryReader(const std::string& file, size_t chunk = 1 << 20) {
-  auto at = std::make_shared<size_t>(0);
-  return [&file, at, chunk](bool fromStart, char* buffer, size_t capacity, size_t& got) {
-    if (fromStart) *at = 0;
-    got = std::min({capacity, chunk, file.size() - *at});
-    std::memcpy(buffer, file.data() + *at, got);
-    *at += got;
-    return true;
-  };
-}
-
 // The song of one line, or the reason it is refused.
 std::string LineRule(const std::string& line, SongRecord& song, bool utf8 = false) {
   const std::string file = line + "\r\n";
-  CsvRecordStream stream(MemoryReader(file));
+  csv::CsvRecordStream stream(csv::MemoryReader(file));
   std::vector<std::string> fields(kCsvImportColumns);
   size_t read = 0;
   int64_t number = 0;
   bool zero = false;
-  EXPECT_EQ(stream.Read(fields, read, number, zero), CsvRecordStream::Next::kRecord);
+  EXPECT_EQ(stream.Read(fields, read, number, zero), csv::CsvRecordStream::Next::kRecord);
   return CsvLineToSong(fields, read, utf8, song);
 }
 
@@ -175,7 +164,7 @@ TEST(CsvImportLine, Utf8FieldsBecomeCodePage1252OrAreRefused) {
 // The checking pass over `file` with the codes in `inSongFile` taken as already stored.
 CsvImportCheck Check(const std::string& file, const std::set<std::string>& inSongFile = {}) {
   CsvImportIo io;
-  io.read = MemoryReader(file);
+  io.read = csv::MemoryReader(file);
   io.fileSize = static_cast<int64_t>(file.size());
   io.findCode = [&](std::string_view code) { return inSongFile.count(std::string(code)) ? 0 : 4; };
   return CheckCsvImport(io);
@@ -223,37 +212,8 @@ TEST(CsvImportCheck, CodesLineNumbersAndEncodings) {
 
 TEST(CsvImportCheck, UnclosedQuoteStopsInsteadOfReadingOnWithoutEnd) {
   std::string file = kHeader + "\"open";
-  file.append(kCsvImportLongestRecord + 10, 'x');
+  file.append(csv::kCsvLongestRecord + 10, 'x');
   EXPECT_EQ(Check(file).end, CsvImportEnd::kTooLong);
-}
-
-TEST(CsvRecordStream, ChunkBoundariesChangeNothing) {
-  // Every record split at every place, CR LF split between chunks included.
-  const std::string file =
-      "\xEF\xBB\xBF"
-      "a,\"b\r\nc\",\"d\"\"e\"\r\n\r\nf\rg\n\"h,i\"";
-  auto records = [&](size_t chunk) {
-    CsvRecordStream stream(MemoryReader(file, chunk), chunk);
-    std::vector<std::string> fields(3);
-    std::string out;
-    size_t read = 0;
-    int64_t line = 0;
-    bool zero = false;
-    while (stream.Read(fields, read, line, zero) == CsvRecordStream::Next::kRecord) {
-      out += std::to_string(line) + ":" + std::to_string(read);
-      for (size_t i = 0; i < read && i < fields.size(); ++i) out += "|" + fields[i];
-      out += "\n";
-    }
-    EXPECT_TRUE(stream.Utf8());
-    EXPECT_EQ(stream.Consumed(), static_cast<int64_t>(file.size()));
-    return out;
-  };
-  const std::string whole = records(1 << 20);
-  EXPECT_EQ(whole, "1:3|a|b\r\nc|d\"e\n3:1|\n4:1|f\n5:1|g\n6:1|h,i\n");
-  for (size_t chunk = 1; chunk < 8; ++chunk) {
-    SCOPED_TRACE(chunk);
-    EXPECT_EQ(records(chunk), whole);
-  }
 }
 
 TEST(CsvImportSummary, CountsWordsAndTheCutList) {
@@ -312,7 +272,7 @@ class SongFile : public TempSongFile {
   // The import's calls on this file, reading `file`.
   CsvImportIo Io(const std::string& file) {
     CsvImportIo io;
-    io.read = MemoryReader(file, 4096);
+    io.read = csv::MemoryReader(file, 4096);
     io.fileSize = static_cast<int64_t>(file.size());
     io.findCode = [this](std::string_view code) {
       SongRecord song;
@@ -391,7 +351,7 @@ TEST(CsvImportRun, AbortFailureOrAChangedFileAddsNothing) {
     CsvImportIo io = songs.Io(file);
     const CsvImportCheck check = CheckCsvImport(io);
     ASSERT_EQ(check.songs, 4);
-    io.read = MemoryReader(*c.second, 4096);
+    io.read = csv::MemoryReader(*c.second, 4096);
     int records = 0, inserts = 0;
     io.aborted = [&] { return c.abortAfter >= 0 && ++records >= c.abortAfter; };
     const auto insert = io.insert;

@@ -1,13 +1,13 @@
 // The backup set's byte layouts, checksum, images, set identity, names and reading rules.
-#include "safe/backup_format.h"
+#include "safe/backup/backup_format.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "safe/backup_reader.h"
-#include "safe/volume.h"
+#include "safe/backup/backup_reader.h"
+#include "safe/backup/volume.h"
 
 namespace safe {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "safe/backup_reader.h"
-#include "safe/safe_messages.h"
+#include "safe/backup/backup_reader.h"
+#include "safe/backup/safe_messages.h"
 #include "tests/native/safe/safe_fixture.h"
 
 namespace safe {

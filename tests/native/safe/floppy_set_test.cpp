@@ -2,7 +2,7 @@
 // to three disks, the table alone on a last disk, and disks given in the wrong order.
 #include <gtest/gtest.h>
 
-#include "safe/backup_reader.h"
+#include "safe/backup/backup_reader.h"
 #include "tests/native/safe/safe_fixture.h"
 
 namespace safe {

@@ -1,5 +1,5 @@
 // The drive list's item texts and selection, and the file list's attribute rule.
-#include "safe/list_rules.h"
+#include "safe/backup_window/list_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <set>
 
-#include "safe/memory_volume.h"
-#include "safe/restore_pass.h"
+#include "safe/backup/memory_volume.h"
+#include "safe/backup/restore_pass.h"
 
 namespace safe {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "safe/backup_format.h"
+#include "safe/backup/backup_format.h"
 
 namespace safe {
 

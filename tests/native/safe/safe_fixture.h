@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "safe/backup_pass.h"
-#include "safe/memory_volume.h"
-#include "safe/restore_pass.h"
+#include "safe/backup/backup_pass.h"
+#include "safe/backup/memory_volume.h"
+#include "safe/backup/restore_pass.h"
 #include "tests/native/safe/scripted_dialogue.h"
 
 namespace safe {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "safe/dialogue.h"
+#include "safe/backup/dialogue.h"
 
 namespace safe {
 

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "safe/backup_window.h"
-#include "safe/drive_list.h"
-#include "safe/exe_folder.h"
-#include "safe/file_list.h"
+#include "safe/backup_window/backup_window.h"
+#include "safe/backup_window/drive_list.h"
+#include "safe/backup_window/exe_folder.h"
+#include "safe/backup_window/file_list.h"
 #include "winui/modal_loop.h"
 
 namespace safe {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "safe/csv_editor.h"
+#include "safe/csv_editor/csv_editor.h"
 #include "tests/wine/controls/picture.h"
 
 namespace safe {
@@ -117,7 +117,7 @@ std::string AnswerBox(HWND owner, int button, const std::function<void()>& actio
 }
 
 std::string Cell(HWND grid, int row, int column) {
-  char buffer[kCsvFieldLimit + 1] = "";
+  char buffer[csv::kCsvFieldLimit + 1] = "";
   LVITEMA item{};
   item.iSubItem = column;
   item.pszText = buffer;

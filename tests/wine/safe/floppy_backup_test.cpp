@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "safe/backup_format.h"
-#include "safe/backup_pass.h"
-#include "safe/restore_pass.h"
-#include "safe/win32_volume.h"
+#include "safe/backup/backup_format.h"
+#include "safe/backup/backup_pass.h"
+#include "safe/backup/restore_pass.h"
+#include "safe/backup/win32_volume.h"
 #include "tests/native/safe/scripted_dialogue.h"
 
 namespace safe {

@@ -1,0 +1,31 @@
+// The CSV editor's model of an open file: the field names of its first line and one row per
+// further record, loaded from the file's text and saved back to it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace safe {
+
+// The open file's data: field names in file order and one row per record, each row exactly
+// `fieldCount` cells long.
+struct CsvTable {
+  int fieldCount = 0;
+  std::vector<std::string> headings;  // fieldCount elements once loaded or created
+  std::vector<std::vector<std::string>> rows;
+  size_t linesWithExtraFields = 0;  // records of the last load that had more than fieldCount
+
+  void Clear() { *this = CsvTable(); }
+};
+
+// Loads the whole of `text` (up to a zero byte) into a fresh table: line 1 names the fields,
+// every further record is a row. An empty text gives one field count, no headings and no rows.
+CsvTable LoadCsvText(std::string_view text);
+
+// The file text of `table`: the headings line and one line per row, each ending in CR LF, each
+// exactly fieldCount fields long.
+std::string SaveCsvText(const CsvTable& table);
+
+}  // namespace safe

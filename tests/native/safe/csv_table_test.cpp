@@ -1,0 +1,130 @@
+// The CSV editor's table: load and save of whole texts, round trips of the program's own export
+// and of spreadsheet-style files, and a bounded fuzz run over the reader and the table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/core/csv_export_line.h"
+#include "app/core/song_record.h"
+#include "csv/csv_record.h"
+#include "safe/csv_editor/csv_table.h"
+
+namespace safe {
+namespace {
+
+using Fields = std::vector<std::string>;
+using csv::kCsvFieldLimit;
+using csv::ParseCsvRecord;
+
+TEST(CsvTable, LoadShapesTheTable) {
+  struct Case {
+    std::string text;
+    int fieldCount;
+    Fields headings;
+    std::vector<Fields> rows;
+    size_t extraLines;
+  } cases[] = {
+      {"", 1, {}, {}, 0},
+      {"Name,Year\r\n", 2, {"Name", "Year"}, {}, 0},
+      {"a,b,c\r\n1,\"2,5\",3\r\n", 3, {"a", "b", "c"}, {{"1", "2,5", "3"}}, 0},
+      {"a,b\r\n1,2", 2, {"a", "b"}, {{"1", "2"}}, 0},  // no final CR LF
+      {"a,\"b,c\"\r\n1,2\r\n", 3, {"a", "b,c", ""}, {{"1", "2", ""}}, 0},
+      {"a,b\n1,2,3\n4\n5,6,7,8\n", 2, {"a", "b"}, {{"1", "2"}, {"4", ""}, {"5", "6"}}, 2},
+      {"a\r\n\r\n\r\n", 1, {"a"}, {{""}, {""}}, 0},
+  };
+  for (const Case& c : cases) {
+    const CsvTable t = LoadCsvText(c.text);
+    EXPECT_EQ(t.fieldCount, c.fieldCount) << c.text;
+    EXPECT_EQ(t.headings, c.headings) << c.text;
+    EXPECT_EQ(t.rows, c.rows) << c.text;
+    EXPECT_EQ(t.linesWithExtraFields, c.extraLines) << c.text;
+  }
+}
+
+// Loaded and saved once, a file is normalised; loaded again it gives the same table and saves
+// to the same bytes.
+void ExpectStableRoundTrip(const std::string& text, const std::string& saved) {
+  const CsvTable first = LoadCsvText(text);
+  EXPECT_EQ(SaveCsvText(first), saved);
+  const CsvTable second = LoadCsvText(saved);
+  EXPECT_EQ(second.headings, first.headings);
+  EXPECT_EQ(second.rows, first.rows);
+  EXPECT_EQ(SaveCsvText(second), saved);
+}
+
+TEST(CsvTable, SpreadsheetFilesRoundTrip) {
+  // Bare LF line ends, quotes everywhere, a multi-line value, an embedded quote.
+  ExpectStableRoundTrip("\"Title\",\"Note\"\n\"A\",\"two\nlines\"\n\"B\",\"6\"\" single\"\n",
+                        "Title,Note\r\nA,\"two\nlines\"\r\nB,\"6\"\" single\"\r\n");
+  // CR LF, quoting only where needed, a trailing empty field, no final line end.
+  ExpectStableRoundTrip("a,b,c\r\n1,\"x,y\",\r\n2, z ,3", "a,b,c\r\n1,\"x,y\",\r\n2, z ,3\r\n");
+}
+
+app::SongRecord Song(int i, bool released) {
+  app::SongRecord s;
+  std::memset(s.bytes, 0, sizeof s.bytes);
+  const std::string n = std::to_string(i);
+  app::StoreFixed(s, app::field::artist, ("Artist, " + n).c_str());
+  app::StoreFixed(s, app::field::title, ("Song \"" + n + "\"").c_str());  // quotes are cleaned
+  app::StoreFixed(s, app::field::isrc, ("USABC05" + std::string(5 - n.size(), '0') + n).c_str());
+  app::StoreText(s, app::field::copyright, "\xA9 2005 Label");
+  app::SetInt32(s, app::field::songLength, 200 + i);
+  app::SetInt32(s, app::field::createDate, 1 + i);
+  app::SetInt32(s, app::field::releaseDate, 30 + i);
+  app::SetReleased(s, released);
+  return s;
+}
+
+TEST(CsvTable, ExportFileRoundTripsFieldForField) {
+  std::string text(app::kCsvExportHeader);
+  text += "\r\n";
+  for (int i = 1; i <= 5; ++i) app::AppendCsvExportLine(Song(i, i % 2 == 1), text);
+  const CsvTable t = LoadCsvText(text);
+  ASSERT_EQ(t.fieldCount, 20);
+  ASSERT_EQ(t.rows.size(), 5u);
+  EXPECT_EQ(t.rows[2][1], "Artist, 3");
+  EXPECT_EQ(t.rows[2][3], "Song 3");
+  EXPECT_EQ(t.rows[2][10], "\xA9 2005 Label");
+  EXPECT_EQ(t.linesWithExtraFields, 0u);
+  const std::string saved = SaveCsvText(t);
+  const CsvTable again = LoadCsvText(saved);
+  EXPECT_EQ(again.headings, t.headings);
+  EXPECT_EQ(again.rows, t.rows);
+
+  EXPECT_EQ(t.rows[1][17], "Unreleased");  // bare in the export, one field all the same
+}
+
+// Random bytes drawn mostly from the characters the reader acts on: every record read must move
+// forward, stay inside the text, keep the array's size and the field limit.
+TEST(CsvTable, FuzzedTextAlwaysProgressesWithinBounds) {
+  std::mt19937 rng(1234);
+  const char alphabet[] = {',', '"', '\r', '\n', 'a', ' ', '\0', '\xff'};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(rng() % 3000, 'x');
+    for (char& c : text) c = rng() % 10 ? alphabet[rng() % sizeof alphabet] : char(rng());
+    Fields f(1 + rng() % 5);
+    const size_t width = f.size();
+    size_t pos = 0;
+    int records = 0;
+    while (pos < text.size() && text[pos] != '\0') {
+      const size_t next = ParseCsvRecord(text, pos, f);
+      ASSERT_GT(next, pos);
+      ASSERT_LE(next, text.size());
+      ASSERT_EQ(f.size(), width);
+      for (const auto& v : f) ASSERT_LE(v.size(), kCsvFieldLimit);
+      pos = next;
+      ++records;
+    }
+    const CsvTable t = LoadCsvText(text);
+    for (const auto& row : t.rows) ASSERT_EQ(row.size(), size_t(t.fieldCount));
+    // What was saved reads back as the same table.
+    const CsvTable back = LoadCsvText(SaveCsvText(t));
+    ASSERT_EQ(back.rows.size(), t.rows.size());
+  }
+}
+
+}  // namespace
+}  // namespace safe
