@@ -2,6 +2,7 @@
 // small state machine over the characters) and the record writer.
 #include "csv/csv_record.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace csv {
@@ -29,16 +30,15 @@ std::string_view UpToZero(std::string_view text) {
 }
 
 int CountHeaderFields(std::string_view text) {
-  text = UpToZero(text);
-  const size_t end = text.find_first_of("\r\n");
-  const std::string_view line = text.substr(0, end);
-  int commas = 0;
-  for (char c : line) commas += c == ',';
-  return commas + 1;
+  std::vector<std::string> none;
+  size_t read = 0;
+  ParseCsvRecord(UpToZero(text), 0, none, &read);
+  return static_cast<int>(read);
 }
 
 size_t ParseCsvRecord(std::string_view text, size_t pos, std::vector<std::string>& fields,
-                      size_t* fieldsRead) {
+                      size_t* fieldsRead, bool* zeroByte) {
+  if (zeroByte) *zeroByte = false;
   for (std::string& f : fields) f.clear();
   // Fields beyond the array collect here and are thrown away.
   std::string spill;
@@ -51,9 +51,15 @@ size_t ParseCsvRecord(std::string_view text, size_t pos, std::vector<std::string
 
   bool inQuotes = false;
   const size_t n = text.size();
-  while (pos < n && text[pos] != '\0') {
+  while (pos < n) {
     FieldBuffer buf{current()};
     const char c = text[pos];
+    if (c == '\0') {
+      if (!zeroByte) break;
+      *zeroByte = true;
+      ++pos;
+      continue;
+    }
     if (c == '\r') {
       if (inQuotes) {
         buf.Add('\r');
@@ -101,13 +107,13 @@ size_t ParseCsvRecord(std::string_view text, size_t pos, std::vector<std::string
     buf.Add(c);
     ++pos;
   }
-  // The end of the text (or a zero byte) ends the record's last field.
+  // The end of the text ends the record's last field.
   storeField();
   if (fieldsRead) *fieldsRead = stored;
   return pos;
 }
 
-void AppendCsvLine(const std::vector<std::string>& fields, std::string& out) {
+void AppendCsvLine(std::span<const std::string> fields, std::string& out, size_t width) {
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i) out.push_back(',');
     const std::string& v = fields[i];
@@ -129,6 +135,8 @@ void AppendCsvLine(const std::vector<std::string>& fields, std::string& out) {
     }
     out.push_back('"');
   }
+  const size_t written = std::max<size_t>(fields.size(), 1);
+  if (width > written) out.append(width - written, ',');
   out += "\r\n";
 }
 

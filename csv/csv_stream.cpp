@@ -13,17 +13,6 @@ namespace {
 // FNV-1a over the bytes of the file.
 constexpr uint64_t kHashStep = 1099511628211ull;
 
-// The position after the line end that follows `from`, or npos when the buffer has none yet.
-size_t AfterLineEnd(std::string_view text, size_t from, bool eof) {
-  const size_t at = text.find_first_of("\r\n", from);
-  if (at == std::string_view::npos) return eof ? text.size() : std::string_view::npos;
-  if (text[at] == '\r') {
-    if (at + 1 == text.size() && !eof) return std::string_view::npos;
-    if (at + 1 < text.size() && text[at + 1] == '\n') return at + 2;
-  }
-  return at + 1;
-}
-
 }  // namespace
 
 CsvRecordStream::CsvRecordStream(CsvReadFn read, size_t chunk)
@@ -70,10 +59,9 @@ CsvRecordStream::Next CsvRecordStream::Read(std::vector<std::string>& fields, si
       continue;
     }
     const std::string_view text(buffer_);
-    size_t end = ParseCsvRecord(text, pos_, fields, &fieldsRead);
-    zeroByte = end < text.size() && text[end] == '\0';
-    if (zeroByte) end = AfterLineEnd(text, end, eof_);
-    const bool whole = end != std::string_view::npos && (end < text.size() || eof_);
+    const size_t end = ParseCsvRecord(text, pos_, fields, &fieldsRead, &zeroByte);
+    // A record that reaches the end of the buffer may go on in the next chunk.
+    const bool whole = end < text.size() || eof_;
     if (!whole) {
       if (text.size() - pos_ >= kCsvLongestRecord) return Next::kTooLong;
       if (!Fill()) return Next::kReadFailed;

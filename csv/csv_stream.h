@@ -31,7 +31,8 @@ class CsvRecordStream {
 
   // The next record: its fields (the vector's size is the number kept), how many it had, and
   // the file line it starts on (1-based; CR, LF and CR LF each end a line). `zeroByte` is set
-  // for a record that holds a zero byte; its line is then skipped to its end.
+  // for a record that holds a zero byte (left out of its fields); the record still ends where
+  // its quotes allow, so the next record is read as it stands.
   Next Read(std::vector<std::string>& fields, size_t& fieldsRead, int64_t& line, bool& zeroByte);
 
   bool Utf8() const { return utf8_; }

@@ -54,6 +54,12 @@ struct Pass {
   CsvImportEnd end = CsvImportEnd::kDone;
 };
 
+// True when the checking pass took `code` as a good line's code on `line`.
+bool CodeFromLine(const CsvImportCheck& check, std::string_view code, int64_t line) {
+  const auto found = check.goodCodes.find(IsrcNumber(code));
+  return found != check.goodCodes.end() && found->second == line;
+}
+
 std::string Plural(int64_t n, const char* one, const char* many) {
   return GroupThousands(n) + " " + (n == 1 ? one : many);
 }
@@ -68,19 +74,17 @@ CsvImportCheck CheckCsvImport(const CsvImportIo& io) {
     return check;
   }
 
-  // The good lines' codes, each with the line it is on.
-  std::unordered_map<uint64_t, int64_t> codes;
+  std::unordered_map<uint64_t, int64_t>& codes = check.goodCodes;
   SongRecord song;
   auto refuse = [&](std::string reason) {
     ++check.refused;
-    check.refusedLines.push_back(pass.line);
     if (check.shown.size() < kShownRefusals) check.shown.push_back({pass.line, std::move(reason)});
   };
   while (pass.Next()) {
     if (pass.zero) {
       refuse("holds a zero byte");
     } else if (pass.Blank()) {
-      // An empty line carries no song; spreadsheets leave them at the end.
+      ++check.blank;  // an empty line carries no song; spreadsheets leave them at the end
     } else if (std::string reason = CsvLineToSong(pass.fields, pass.read, pass.stream.Utf8(), song);
                !reason.empty()) {
       refuse(std::move(reason));
@@ -139,16 +143,18 @@ CsvImportWrite WriteCsvImport(const CsvImportIo& io, const CsvImportCheck& check
   if (!pass.Open()) {
     return fail(pass.end == CsvImportEnd::kNotExportFile ? CsvImportEnd::kFileChanged : pass.end);
   }
-  size_t nextRefused = 0;
+  int64_t refused = 0;
   SongRecord song;
   while (pass.Next()) {
-    if (nextRefused < check.refusedLines.size() && check.refusedLines[nextRefused] == pass.line) {
-      ++nextRefused;
-    } else if (pass.Blank()) {
+    if (pass.Blank()) {
       // skipped in both passes
     } else if (pass.zero ||
-               !CsvLineToSong(pass.fields, pass.read, pass.stream.Utf8(), song).empty() ||
-               result.written == check.songs) {
+               !CsvLineToSong(pass.fields, pass.read, pass.stream.Utf8(), song).empty()) {
+      ++refused;
+    } else if (const std::string_view code = IsrcOf(song);
+               code[0] != ' ' && !CodeFromLine(check, code, pass.line)) {
+      ++refused;  // its code was in the song file or on an earlier line
+    } else if (result.written == check.songs) {
       return fail(CsvImportEnd::kFileChanged);
     } else if (const int32_t status = io.insert(song); status != 0) {
       return fail(CsvImportEnd::kWriteFailed, status);
@@ -159,7 +165,7 @@ CsvImportWrite WriteCsvImport(const CsvImportIo& io, const CsvImportCheck& check
     if (io.aborted && io.aborted()) return fail(CsvImportEnd::kAborted);
   }
   if (pass.end != CsvImportEnd::kDone) return fail(pass.end);
-  if (result.written != check.songs || nextRefused != check.refusedLines.size() ||
+  if (result.written != check.songs || refused != check.refused ||
       pass.stream.Hash() != check.fileHash) {
     return fail(CsvImportEnd::kFileChanged);
   }

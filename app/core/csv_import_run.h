@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/core/song_record.h"
@@ -53,14 +54,18 @@ enum class CsvImportEnd {
 // Refused lines kept with their reasons for the summary; the rest are only counted.
 inline constexpr size_t kShownRefusals = 15;
 
+// Every record after the header is counted once: songs + refused + blank = the records.
 struct CsvImportCheck {
   CsvImportEnd end = CsvImportEnd::kDone;
   int32_t status = 0;
-  int64_t songs = 0;                  // good lines: songs the writing pass adds
-  int64_t refused = 0;                // refused lines
-  std::vector<RefusedLine> shown;     // the first kShownRefusals of them
-  std::vector<int64_t> refusedLines;  // every refused line's number, ascending
-  uint64_t fileHash = 0;              // of the bytes read, to see the file unchanged later
+  int64_t songs = 0;               // good lines: songs the writing pass adds
+  int64_t refused = 0;             // refused lines
+  int64_t blank = 0;               // empty lines, which carry no song
+  std::vector<RefusedLine> shown;  // the first kShownRefusals refused lines
+  // The code of every good line (IsrcNumber) with the line it is on: the writing pass adds a
+  // song with a code only from that line. Memory follows the songs to add, never the refusals.
+  std::unordered_map<uint64_t, int64_t> goodCodes;
+  uint64_t fileHash = 0;  // of the bytes read, to see the file unchanged later
 };
 
 // The checking pass: reads the whole file, applies the line rules, and refuses an ISRC that is
@@ -79,7 +84,8 @@ struct CsvImportWrite {
 };
 
 // The writing pass: reads the file again and inserts the song of every line `check` did not
-// refuse, between beginBatch and commitBatch. Abort, a failed write or commit, a read
+// refuse (the same line rules, and a code only from the line `check` found it on), between
+// beginBatch and commitBatch. Abort, a failed write or commit, a read
 // failure, or a file whose lines no longer match the check ends in abortBatch: nothing added.
 CsvImportWrite WriteCsvImport(const CsvImportIo& io, const CsvImportCheck& check);
 

@@ -184,11 +184,13 @@ void ShowColumns(CsvEditor& e, bool headingsOnly) {
     int width = textWidth(e.table.headings[c]);
     if (!headingsOnly) {
       size_t longest = 0;
-      for (const auto& row : e.table.rows) longest = std::max(longest, row[c].size());
+      for (size_t r = 0; r < e.table.rows.size(); ++r)
+        longest = std::max(longest, e.table.Cell(r, c).size());
       int measured = 0;
-      for (const auto& row : e.table.rows) {
-        if (row[c].size() + 4 < longest || row[c].empty()) continue;
-        width = std::max(width, textWidth(row[c]));
+      for (size_t r = 0; r < e.table.rows.size(); ++r) {
+        const std::string& cell = e.table.Cell(r, c);
+        if (cell.size() + 4 < longest || cell.empty()) continue;
+        width = std::max(width, textWidth(cell));
         if (++measured == 64) break;
       }
     }

@@ -79,7 +79,7 @@ void Fill(HWND d, RecordMode mode) {
     item.iItem = i;
     item.pszText = const_cast<char*>(name.c_str());
     SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    if (mode == RecordMode::kEdit && row >= 0) SetCell(list, i, 1, e.table.rows[row][i]);
+    if (mode == RecordMode::kEdit && row >= 0) SetCell(list, i, 1, e.table.Cell(row, i));
   }
   ListView_SetColumnWidth(list, 0, LVSCW_AUTOSIZE);
   ListView_SetColumnWidth(list, 1,
@@ -121,7 +121,9 @@ void OnSaveAndClose(HWND d, RecordMode mode) {
   if (mode == RecordMode::kEdit) {
     const int row = SelectedRow(e);
     if (row >= 0) {
-      if (values != e.table.rows[row]) e.modified = true;
+      for (int i = 0; i < e.table.fieldCount; ++i) {
+        if (values[i] != e.table.Cell(row, i)) e.modified = true;
+      }
       if (e.modified) e.table.rows[row] = values;
       ListView_RedrawItems(e.grid, row, row);
     }

@@ -1,9 +1,17 @@
 // Loading a whole CSV text into the editor's table and saving the table back (see csv_table.h).
 #include "safe/csv_editor/csv_table.h"
 
+#include <algorithm>
+
 #include "csv/csv_record.h"
 
 namespace safe {
+
+const std::string& CsvTable::Cell(size_t row, size_t column) const {
+  static const std::string empty;
+  const std::vector<std::string>& cells = rows[row];
+  return column < cells.size() ? cells[column] : empty;
+}
 
 CsvTable LoadCsvText(std::string_view text) {
   text = csv::UpToZero(text);
@@ -20,25 +28,18 @@ CsvTable LoadCsvText(std::string_view text) {
       t.headings = fields;
       header = false;
     } else {
-      t.rows.push_back(fields);
+      t.rows.emplace_back(fields.begin(), fields.begin() + std::min(read, fields.size()));
     }
   }
   return t;
 }
 
 std::string SaveCsvText(const CsvTable& table) {
+  const size_t width = static_cast<size_t>(table.fieldCount);
   std::string out;
-  std::vector<std::string> line(table.headings);
-  line.resize(table.fieldCount);
-  csv::AppendCsvLine(line, out);
+  csv::AppendCsvLine({table.headings.data(), std::min(table.headings.size(), width)}, out, width);
   for (const auto& row : table.rows) {
-    if (row.size() == line.size()) {
-      csv::AppendCsvLine(row, out);
-      continue;
-    }
-    line.assign(row.begin(), row.end());
-    line.resize(table.fieldCount);
-    csv::AppendCsvLine(line, out);
+    csv::AppendCsvLine({row.data(), std::min(row.size(), width)}, out, width);
   }
   return out;
 }

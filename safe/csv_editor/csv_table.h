@@ -9,8 +9,9 @@
 
 namespace safe {
 
-// The open file's data: field names in file order and one row per record, each row exactly
-// `fieldCount` cells long.
+// The open file's data: field names in file order and one row per record. A row holds the
+// cells its record had (at most `fieldCount`); the cells it lacks are empty. So a file with a
+// wide header and short lines takes memory for what it holds, not lines x fields.
 struct CsvTable {
   int fieldCount = 0;
   std::vector<std::string> headings;  // fieldCount elements once loaded or created
@@ -18,6 +19,8 @@ struct CsvTable {
   size_t linesWithExtraFields = 0;  // records of the last load that had more than fieldCount
 
   void Clear() { *this = CsvTable(); }
+  // The text of cell (row, column): empty for a cell the row lacks.
+  const std::string& Cell(size_t row, size_t column) const;
 };
 
 // Loads the whole of `text` (up to a zero byte) into a fresh table: line 1 names the fields,
@@ -25,7 +28,7 @@ struct CsvTable {
 CsvTable LoadCsvText(std::string_view text);
 
 // The file text of `table`: the headings line and one line per row, each ending in CR LF, each
-// exactly fieldCount fields long.
+// exactly fieldCount fields long (a short row's missing cells written empty).
 std::string SaveCsvText(const CsvTable& table);
 
 }  // namespace safe

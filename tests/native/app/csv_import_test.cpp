@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -185,18 +187,22 @@ TEST(CsvImportCheck, CodesLineNumbersAndEncodings) {
                            WithCode("") + "\r\n" +                        // 7 no code again
                            "\r\n" +                                       // 8 blank
                            std::string("x\0y", 3) + "\r\n" +              // 9 zero byte
-                           Edit(kGood, "01:02:05", "soon") + "\r\n" +     // 10
-                           WithCode("GBXYZ0500009");                      // 11 no line end
+                           // 10-11: a zero byte and a line break in one quoted value refuse
+                           // that record only; the next line is read as it stands
+                           Edit(kGood, "Prod", std::string("Pr\0od\r\nuction", 14)) + "\r\n" +
+                           Edit(kGood, "01:02:05", "soon") + "\r\n" +  // 12
+                           WithCode("GBXYZ0500009");                   // 13 no line end
   const CsvImportCheck check = Check(file, {"USABC0500002"});
   EXPECT_EQ(check.end, CsvImportEnd::kDone);
   EXPECT_EQ(check.songs, 4);
-  EXPECT_EQ(check.refused, 4);
+  EXPECT_EQ(check.refused, 5);
+  EXPECT_EQ(check.blank, 1);
   EXPECT_EQ(Refusals(check),
             "3 ISRC USABC0500002 is already in the song file\n"
             "4 ISRC USABC0500001 is also on line 2\n"
             "9 holds a zero byte\n"
-            "10 Song Length is not hh:mm:ss (soon)\n");
-  EXPECT_EQ(check.refusedLines, (std::vector<int64_t>{3, 4, 9, 10}));
+            "10 holds a zero byte\n"
+            "12 Song Length is not hh:mm:ss (soon)\n");
 
   // A byte-order mark makes every field UTF-8; a header that is not the export's is refused.
   const std::string bom = "\xEF\xBB\xBF" + kHeader + Edit(kGoodUtf8, "Anna", "\xC3\x85sa") + "\n" +
@@ -366,6 +372,66 @@ TEST(CsvImportRun, AbortFailureOrAChangedFileAddsNothing) {
     const CsvImportWrite retry = WriteCsvImport(songs.Io(file), check);
     EXPECT_EQ(retry.end, CsvImportEnd::kDone);
     EXPECT_EQ(songs.Count(), 5);
+  }
+}
+
+// The records after the header line, counted without the reader: a quote toggles quoting
+// (a doubled one twice), and CR, LF or CR LF outside quotes ends a record.
+int64_t RecordsAfterHeader(const std::string& file) {
+  const std::string text = file.substr(kHeader.size());
+  int64_t records = 0;
+  bool quoted = false, open = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!quoted && (c == '\r' || c == '\n')) {
+      ++records;
+      open = false;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      continue;
+    }
+    if (c == '"') quoted = !quoted;
+    open = true;
+  }
+  return records + (open ? 1 : 0);
+}
+
+// Random files of good, refused, blank and damaged lines (zero bytes, stray quotes, bare CR or
+// LF, line breaks inside quotes), read in chunks of random size: every record is counted once
+// as a song, a refused line or a blank line, and the writing pass adds exactly the songs.
+TEST(CsvImportRun, FuzzedFilesCountEveryRecordOnce) {
+  std::mt19937 rng(2026);
+  const std::string pieces[] = {
+      kGood, WithCode(""), WithCode("USABC0500007"), WithCode("GBXYZ0500001"), "", "\"",
+      std::string(1, '\0'), "x,y", Edit(kGood, "Eng", "Two\r\nLines"),
+      Edit(kGood, "Prod", std::string("P\0\nq", 4)), "\"\"", ",,,", "\xC3\xA9"};
+  const std::string ends[] = {"\r\n", "\n", "\r", ""};
+  for (int round = 0; round < 400; ++round) {
+    std::string file = kHeader;
+    const int lines = rng() % 30;
+    for (int i = 0; i < lines; ++i) {
+      file += pieces[rng() % std::size(pieces)];
+      if (rng() % 4 == 0) file += pieces[rng() % std::size(pieces)];
+      file += ends[rng() % std::size(ends)];
+    }
+    SCOPED_TRACE(testing::PrintToString(file));
+    const size_t chunk = 1 + rng() % 700;
+    CsvImportIo io;
+    io.read = csv::MemoryReader(file, chunk);
+    io.fileSize = static_cast<int64_t>(file.size());
+    io.findCode = [](std::string_view code) { return code == "GBXYZ0500001" ? 0 : 4; };
+    int64_t inserted = 0;
+    io.beginBatch = [] { return 0; };
+    io.insert = [&](SongRecord&) { return ++inserted, 0; };
+    io.commitBatch = [] { return 0; };
+    io.abortBatch = [] {};
+    const CsvImportCheck check = CheckCsvImport(io);
+    ASSERT_EQ(check.end, CsvImportEnd::kDone);
+    ASSERT_EQ(check.songs + check.refused + check.blank, RecordsAfterHeader(file));
+    ASSERT_LE(check.shown.size(), kShownRefusals);
+    const CsvImportWrite write = WriteCsvImport(io, check);
+    ASSERT_EQ(write.end, CsvImportEnd::kDone);
+    ASSERT_EQ(write.written, check.songs);
+    ASSERT_EQ(inserted, check.songs);
   }
 }
 

@@ -20,7 +20,9 @@ TEST(CsvRecord, HeaderFieldCount) {
       {"", 1},
       {"a", 1},
       {"a,b,", 3},
-      {"a,\"b,c\",d\r\n1,2,3,4,5\r\n", 4},  // quoted comma counts plainly
+      {"a,\"b,c\",d\r\n1,2,3,4,5\r\n", 3},  // a quoted comma is part of its field
+      {"\"Name, first\",Age", 2},
+      {"\"two\r\nlines\",b\r\nc", 2},  // so is a quoted line break
       {"a,b\n1,2,3,4", 2},                  // line 1 ends at a bare LF too
       {"a,b\r1,2,3", 2},
       {std::string("a,b\0,c,d", 8), 2},  // nothing after a zero byte

@@ -31,8 +31,8 @@ TEST(CsvTable, LoadShapesTheTable) {
       {"Name,Year\r\n", 2, {"Name", "Year"}, {}, 0},
       {"a,b,c\r\n1,\"2,5\",3\r\n", 3, {"a", "b", "c"}, {{"1", "2,5", "3"}}, 0},
       {"a,b\r\n1,2", 2, {"a", "b"}, {{"1", "2"}}, 0},  // no final CR LF
-      {"a,\"b,c\"\r\n1,2\r\n", 3, {"a", "b,c", ""}, {{"1", "2", ""}}, 0},
-      {"a,b\n1,2,3\n4\n5,6,7,8\n", 2, {"a", "b"}, {{"1", "2"}, {"4", ""}, {"5", "6"}}, 2},
+      {"a,\"b,c\"\r\n1,2\r\n", 2, {"a", "b,c"}, {{"1", "2"}}, 0},
+      {"a,b\n1,2,3\n4\n5,6,7,8\n", 2, {"a", "b"}, {{"1", "2"}, {"4"}, {"5", "6"}}, 2},
       {"a\r\n\r\n\r\n", 1, {"a"}, {{""}, {""}}, 0},
   };
   for (const Case& c : cases) {
@@ -61,6 +61,27 @@ TEST(CsvTable, SpreadsheetFilesRoundTrip) {
                         "Title,Note\r\nA,\"two\nlines\"\r\nB,\"6\"\" single\"\r\n");
   // CR LF, quoting only where needed, a trailing empty field, no final line end.
   ExpectStableRoundTrip("a,b,c\r\n1,\"x,y\",\r\n2, z ,3", "a,b,c\r\n1,\"x,y\",\r\n2, z ,3\r\n");
+}
+
+TEST(CsvTable, SavesKeepTheShapeOfTheFile) {
+  // A quoted comma in the header is one field: saving again and again changes nothing.
+  const std::string quotedHeader = "\"Name, first\",Age\r\nAnn,30\r\n";
+  std::string text = quotedHeader;
+  for (int save = 0; save < 3; ++save) text = SaveCsvText(LoadCsvText(text));
+  EXPECT_EQ(text, quotedHeader);
+
+  // A wide header over short lines: each row keeps the one cell its line has, the others read
+  // as empty, and the save writes every line at the header's width.
+  std::string wide = "f" + std::string(2000, ',') + "\r\n";
+  for (int i = 0; i < 1000; ++i) wide += "x\r\n";
+  const CsvTable t = LoadCsvText(wide);
+  ASSERT_EQ(t.fieldCount, 2001);
+  ASSERT_EQ(t.rows.size(), 1000u);
+  for (const auto& row : t.rows) ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(t.Cell(999, 0), "x");
+  EXPECT_EQ(t.Cell(999, 2000), "");
+  const std::string saved = SaveCsvText(t);
+  EXPECT_EQ(saved.size(), wide.size() + 1000 * 2000);
 }
 
 app::SongRecord Song(int i, bool released) {
@@ -119,10 +140,17 @@ TEST(CsvTable, FuzzedTextAlwaysProgressesWithinBounds) {
       ++records;
     }
     const CsvTable t = LoadCsvText(text);
-    for (const auto& row : t.rows) ASSERT_EQ(row.size(), size_t(t.fieldCount));
-    // What was saved reads back as the same table.
+    for (const auto& row : t.rows) ASSERT_LE(row.size(), size_t(t.fieldCount));
+    // What was saved reads back as the same table, cell for cell.
     const CsvTable back = LoadCsvText(SaveCsvText(t));
+    ASSERT_EQ(back.fieldCount, t.fieldCount);
+    Fields headings = t.headings;  // an empty text has no heading; saved, it has one empty
+    headings.resize(t.fieldCount);
+    ASSERT_EQ(back.headings, headings);
     ASSERT_EQ(back.rows.size(), t.rows.size());
+    for (size_t r = 0; r < t.rows.size(); ++r) {
+      for (int c = 0; c < t.fieldCount; ++c) ASSERT_EQ(back.Cell(r, c), t.Cell(r, c));
+    }
   }
 }
 
