@@ -181,6 +181,14 @@ build_preset() {
   cmake --build --preset "$preset" -- -k 0
 }
 
+# Reads the binaries a build ships as the Windows loader does: every DLL's export names in byte
+# order, every import from our own DLLs found (scripts/check_loader_links.py).
+check_loader_links() {
+  local binaries
+  mapfile -t binaries <"$VORLAN_ROOT/build/$1/package/shipped_binaries.txt" &&
+    python3 "$VORLAN_ROOT/scripts/check_loader_links.py" "${binaries[@]}"
+}
+
 # Setup programs and portable zips of both targets (CMake target vorlan_package of the win64
 # and win32 builds), copied with the unstripped binaries into dist/ at the repository root.
 VORLAN_PACKAGE_PRESETS=(win64 win32)
