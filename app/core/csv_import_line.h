@@ -31,11 +31,14 @@ bool IsWellFormedIsrc(std::string_view code);
 uint64_t IsrcNumber(std::string_view code);
 
 // Fills `song` from the 20 fields of a data line; `utf8` converts every field from UTF-8
-// first (in place, so `fields` hold the code page 1252 text afterwards). Returns an empty text when
-// the line is good, else the reason it is refused (a sentence fragment such as "has 19 columns, not
-// 20"). The ISRC is only checked for its form here: blank is allowed (a song without a code yet);
-// whether it is already in the song file or twice in the import is the run's business. Label and
-// notes stay empty; the record is all zero bytes besides what the line sets.
+// first (in place, so `fields` hold the code page 1252 text afterwards). Returns an empty text
+// when the line is good, else why it is refused: "has 19 columns, not 20", or every wrong
+// column with the form it expects and what it found ("Song Length: expected a length like
+// 00:03:45, found soon; ISRC: ..."). Lengths are hh:mm:ss with any number of hour digits, or a
+// clock time with AM/PM; dates MM-DD-YYYY, M/D/YYYY, M/D/YY or YYYY-MM-DD; each stored as the
+// form stores it. The ISRC is only checked for its form here: blank is allowed (a song without
+// a code yet); whether it is already in the song file or twice in the import is the run's
+// business. Label and notes stay empty; the record is all zero bytes besides what the line sets.
 std::string CsvLineToSong(std::vector<std::string>& fields, size_t fieldsRead, bool utf8,
                           SongRecord& song);
 

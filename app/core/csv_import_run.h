@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/core/song_record.h"
+#include "csv/charset.h"
 #include "csv/csv_stream.h"
 
 namespace app {
@@ -35,7 +36,8 @@ struct CsvImportIo {
 };
 
 struct RefusedLine {
-  int64_t line;
+  int64_t row;   // the record's number as a spreadsheet shows it (the header is row 1)
+  int64_t line;  // the file line it starts on (later than the row after a value with a break)
   std::string reason;
 };
 
@@ -61,6 +63,7 @@ struct CsvImportCheck {
   int64_t songs = 0;               // good lines: songs the writing pass adds
   int64_t refused = 0;             // refused lines
   int64_t blank = 0;               // empty lines, which carry no song
+  csv::Charset charset = csv::Charset::kWindows1252;  // what the file was read as
   std::vector<RefusedLine> shown;  // the first kShownRefusals refused lines
   // The code of every good line (IsrcNumber) with the line it is on: the writing pass adds a
   // song with a code only from that line. Memory follows the songs to add, never the refusals.
@@ -73,8 +76,10 @@ struct CsvImportCheck {
 // code yet: never refused, never a duplicate.
 CsvImportCheck CheckCsvImport(const CsvImportIo& io);
 
-// "1,250 songs to add, 3 lines refused" and, for each shown refusal, a line "Line 7: reason",
-// then "... and 12 more" when not all are shown. Lines end with CR LF.
+// "1,250 songs to add, 3 lines refused", the character set the file was read in ("Read as
+// UTF-8."), and, for each shown refusal, a line "Row 7: reason" ("Row 2,001 (line 2,003):
+// reason" once a value with a line break has put the file's lines ahead of the rows), then
+// "... and 12 more" when not all are shown. Lines end with CR LF.
 std::string CsvImportSummary(const CsvImportCheck& check);
 
 struct CsvImportWrite {

@@ -51,7 +51,8 @@ TEST(Import, SummaryThenCancelAddsNothingAndOkAddsTwo) {
   ASSERT_TRUE(s.Start());
 
   const std::string summary =
-      "2 songs to add, 1 line refused\r\n\r\nLine 3: ISRC GBXYZ0600001 is already in the song file";
+      "2 songs to add, 1 line refused\r\nRead as Windows-1252.\r\n\r\n"
+      "Row 3: ISRC GBXYZ0600001 is already in the song file";
   ASSERT_TRUE(ImportFrom(s, csv));
   e2e::MessageBoxInfo box = s.NextBox(20000);
   EXPECT_EQ(box.caption, "Import CSV");

@@ -76,36 +76,56 @@ TEST(CsvImportLine, TableOfGoodAndRefusedLines) {
       {"twenty-one columns", kGood + ",\"x\"", "has 21 columns, not 20"},
       {"an empty line in the middle is one column", "x", "has 1 columns, not 20"},
       {"February 30th", Edit(kGood, "01-01-2000", "02-30-2000"),
-       "Create Date is not a date (02-30-2000)"},
+       "Create Date: expected a date like 12-31-2003, found 02-30-2000"},
       {"29th of February in a leap year", Edit(kGood, "01-01-2000", "02-29-2004"), ""},
       {"29th of February in 1900", Edit(kGood, "01-01-2000", "02-29-1900"),
-       "Create Date is not a date (02-29-1900)"},
-      {"year first", Edit(kGood, "02-01-2000", "2000-02-01"),
-       "Recording Date is not a date (2000-02-01)"},
+       "Create Date: expected a date like 12-31-2003, found 02-29-1900"},
+      {"ISO 8601", Edit(kGood, "02-01-2000", "2000-02-01"), ""},
+      {"slashes, four-digit year", Edit(kGood, "02-01-2000", "2/1/2000"), ""},
+      {"slashes, two-digit year", Edit(kGood, "02-01-2000", "02/01/00"), ""},
+      {"slashes, three-digit year", Edit(kGood, "02-01-2000", "2/1/200"),
+       "Recording Date: expected a date like 12-31-2003, found 2/1/200"},
+      {"day first is still month first", Edit(kGood, "02-01-2000", "13/1/2000"),
+       "Recording Date: expected a date like 12-31-2003, found 13/1/2000"},
       {"empty release date", Edit(kGood, "\"12-31-2000\"", "\"\""),
-       "Release Date is not a date ()"},
+       "Release Date: expected a date like 12-31-2003 or Unreleased, found "},
       {"unquoted Unreleased", Edit(kGood, "\"12-31-2000\"", "Unreleased"), ""},
-      {"last edit date", Edit(kGood, "01-01-2001", "1-1-2001"),
-       "Last Edit Date is not a date (1-1-2001)"},
+      {"dashes need two digits", Edit(kGood, "01-01-2001", "1-1-2001"),
+       "Last Edit Date: expected a date like 12-31-2003, found 1-1-2001"},
       {"length without leading zeros", Edit(kGood, "01:02:05", "1:2:5"),
-       "Song Length is not hh:mm:ss (1:2:5)"},
+       "Song Length: expected a length like 00:03:45, found 1:2:5"},
+      {"one-digit hours", Edit(kGood, "01:02:05", "1:02:05"), ""},
       {"sixty minutes", Edit(kGood, "01:02:05", "00:60:00"),
-       "Song Length is not hh:mm:ss (00:60:00)"},
+       "Song Length: expected a length like 00:03:45, found 00:60:00"},
       {"a hundred hours", Edit(kGood, "01:02:05", "100:00:00"), ""},
-      {"lower-case code", WithCode("usabc0500001"), "ISRC is malformed (usabc0500001)"},
+      {"a clock time", Edit(kGood, "01:02:05", "1:02:05 AM"), ""},
+      {"a clock time in lower case", Edit(kGood, "01:02:05", "01:02:05 am"), ""},
+      {"hour 13 of a clock", Edit(kGood, "01:02:05", "13:02:05 PM"),
+       "Song Length: expected a length like 00:03:45, found 13:02:05 PM"},
+      {"PM in the middle", Edit(kGood, "01:02:05", "4:44 PM:12"),
+       "Song Length: expected a length like 00:03:45, found 4:44 PM:12"},
+      {"lower-case code", WithCode("usabc0500001"),
+       "ISRC: expected a code like USABC0512345, found usabc0500001"},
       {"code with dashes", Edit(kGood, "USABC0500001", "US-ABC-05-00001"),
-       "ISRC is malformed (US-ABC-05-00001)"},
-      {"letter in the designation", WithCode("USABC05000O1"), "ISRC is malformed (USABC05000O1)"},
-      {"digit in the country", WithCode("U5ABC0500001"), "ISRC is malformed (U5ABC0500001)"},
+       "ISRC: expected a code like USABC0512345, found US-ABC-05-00001"},
+      {"letter in the designation", WithCode("USABC05000O1"),
+       "ISRC: expected a code like USABC0512345, found USABC05000O1"},
+      {"digit in the country", WithCode("U5ABC0500001"),
+       "ISRC: expected a code like USABC0512345, found U5ABC0500001"},
       {"flag neither YES nor NO", Edit(kGood, "\"NO\"", "\"maybe\""),
-       "ISRC Auto Generated is neither YES nor NO (maybe)"},
+       "ISRC Auto Generated: expected YES or NO, found maybe"},
       {"artist too long for its 40", Edit(kGood, "Anna Blue", std::string(41, 'a')),
-       "Artist is longer than 40 characters"},
+       "Artist: expected at most 40 characters, found 41"},
       {"artist of exactly 40", Edit(kGood, "Anna Blue", std::string(40, 'a')), ""},
       {"revision too long for its 15", Edit(kGood, "\"2\"", "\"" + std::string(15, '9') + "\""),
-       "Revision is longer than 14 characters"},
+       "Revision: expected at most 14 characters, found 15"},
       {"far too long a field is still refused, not cut",
-       Edit(kGood, "Prod", std::string(5000, 'p')), "Producer is longer than 40 characters"},
+       Edit(kGood, "Prod", std::string(5000, 'p')),
+       "Producer: expected at most 40 characters, found more than 1,022"},
+      {"every wrong column is named",
+       Edit(Edit(WithCode("XX"), "01:02:05", "soon"), "01-01-2000", "never"),
+       "ISRC: expected a code like USABC0512345, found XX; Song Length: expected a length like "
+       "00:03:45, found soon; Create Date: expected a date like 12-31-2003, found never"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,11 +166,11 @@ TEST(CsvImportLine, Utf8FieldsBecomeCodePage1252OrAreRefused) {
       {"\xC3\x89mile", "\xC9mile", ""},                // E acute
       {"Euro \xE2\x82\xAC", "Euro \x80", ""},          // the euro sign's own byte
       {"\xE2\x80\x9CQ\xE2\x80\x9D", "\x93Q\x94", ""},  // curly quotes
-      {"\xE6\x97\xA5\xE6\x9C\xAC", "", "Artist has a character code page 1252 lacks"},
-      {"\xC2\x81", "", "Artist has a character code page 1252 lacks"},  // a C1 control
-      {"bad \xC9 byte", "", "Artist is not UTF-8 text"},  // a 1252 byte in a UTF-8 file
-      {"\xC3", "", "Artist is not UTF-8 text"},           // cut sequence
-      {"\xC0\xAE", "", "Artist is not UTF-8 text"},       // overlong
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "", "Artist: has a character code page 1252 lacks"},
+      {"\xC2\x81", "", "Artist: has a character code page 1252 lacks"},  // a C1 control
+      {"bad \xC9 byte", "", "Artist: is not UTF-8 text"},  // a 1252 byte in a UTF-8 file
+      {"\xC3", "", "Artist: is not UTF-8 text"},           // cut sequence
+      {"\xC0\xAE", "", "Artist: is not UTF-8 text"},       // overlong
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.artist);
@@ -174,7 +194,9 @@ CsvImportCheck Check(const std::string& file, const std::set<std::string>& inSon
 
 std::string Refusals(const CsvImportCheck& check) {
   std::string out;
-  for (const RefusedLine& r : check.shown) out += std::to_string(r.line) + " " + r.reason + "\n";
+  for (const RefusedLine& r : check.shown) {
+    out += std::to_string(r.row) + "/" + std::to_string(r.line) + " " + r.reason + "\n";
+  }
   return out;
 }
 
@@ -198,18 +220,39 @@ TEST(CsvImportCheck, CodesLineNumbersAndEncodings) {
   EXPECT_EQ(check.refused, 5);
   EXPECT_EQ(check.blank, 1);
   EXPECT_EQ(Refusals(check),
-            "3 ISRC USABC0500002 is already in the song file\n"
-            "4 ISRC USABC0500001 is also on line 2\n"
-            "9 holds a zero byte\n"
-            "10 holds a zero byte\n"
-            "12 Song Length is not hh:mm:ss (soon)\n");
+            "3/3 ISRC USABC0500002 is already in the song file\n"
+            "4/4 ISRC USABC0500001 is also on row 2\n"
+            "8/9 holds a zero byte\n"
+            "9/10 holds a zero byte\n"
+            "10/12 Song Length: expected a length like 00:03:45, found soon\n");
 
   // A byte-order mark makes every field UTF-8; a header that is not the export's is refused.
-  const std::string bom = "\xEF\xBB\xBF" + kHeader + Edit(kGoodUtf8, "Anna", "\xC3\x85sa") + "\n" +
-                          Edit(kGoodUtf8, "Anna", "\xE2\x98\x83") + "\n";
-  const CsvImportCheck utf8 = Check(bom);
+  const std::string utf8Lines = Edit(kGoodUtf8, "Anna", "\xC3\x85sa") + "\n" +
+                                Edit(kGoodUtf8, "Anna", "\xE2\x98\x83") + "\n";
+  const CsvImportCheck utf8 = Check("\xEF\xBB\xBF" + kHeader + utf8Lines);
+  EXPECT_EQ(utf8.charset, csv::Charset::kUtf8Bom);
   EXPECT_EQ(utf8.songs, 1);
-  EXPECT_EQ(Refusals(utf8), "3 Artist has a character code page 1252 lacks\n");
+  EXPECT_EQ(Refusals(utf8), "3/3 Artist: has a character code page 1252 lacks\n");
+  // Without a mark: valid UTF-8 with a byte above 127 is UTF-8, anything else Windows-1252;
+  // UTF-16 of either byte order is read as the text it holds.
+  const struct {
+    std::string file;
+    csv::Charset charset;
+    int64_t songs;
+  } sets[] = {
+      {kHeader + utf8Lines, csv::Charset::kUtf8, 1},
+      {kHeader + Edit(kGood, "Anna", "\xC5sa") + "\n", csv::Charset::kWindows1252, 1},
+      {kHeader + kGood + "\n", csv::Charset::kWindows1252, 1},
+      {csv::EncodeText(kHeader + utf8Lines, csv::Charset::kUtf16Le), csv::Charset::kUtf16Le, 1},
+      {csv::EncodeText(kHeader + utf8Lines, csv::Charset::kUtf16Be), csv::Charset::kUtf16Be, 1},
+  };
+  for (const auto& set : sets) {
+    SCOPED_TRACE(csv::CharsetName(set.charset));
+    const CsvImportCheck read = Check(set.file);
+    EXPECT_EQ(read.end, CsvImportEnd::kDone);
+    EXPECT_EQ(read.charset, set.charset);
+    EXPECT_EQ(read.songs, set.songs);
+  }
   EXPECT_EQ(Check(kGood + "\r\n").end, CsvImportEnd::kNotExportFile);
   EXPECT_EQ(Check("").end, CsvImportEnd::kNotExportFile);
   EXPECT_EQ(Check(Edit(kHeader, "Studio,", "Studio ,")).end, CsvImportEnd::kDone);  // spaces
@@ -226,21 +269,29 @@ TEST(CsvImportSummary, CountsWordsAndTheCutList) {
   CsvImportCheck one;
   one.songs = 1;
   one.refused = 1;
-  one.shown = {{7, "has 3 columns, not 20"}};
+  one.charset = csv::Charset::kUtf8;
+  one.shown = {{2001, 2003, "has 3 columns, not 20"}};
   EXPECT_EQ(CsvImportSummary(one),
-            "1 song to add, 1 line refused\r\n\r\nLine 7: has 3 columns, not 20");
+            "1 song to add, 1 line refused\r\nRead as UTF-8.\r\n\r\n"
+            "Row 2,001 (line 2,003): has 3 columns, not 20");
 
   CsvImportCheck many;
   many.songs = 1250;
   many.refused = 1234567;
-  for (size_t i = 0; i < kShownRefusals; ++i) many.shown.push_back({int64_t(i) + 2, "r"});
+  for (size_t i = 0; i < kShownRefusals; ++i) {
+    many.shown.push_back({int64_t(i) + 2, int64_t(i) + 2, "r"});
+  }
   const std::string text = CsvImportSummary(many);
-  EXPECT_EQ(text.rfind("1,250 songs to add, 1,234,567 lines refused\r\n\r\nLine 2: r\r\n", 0), 0u);
+  EXPECT_EQ(text.rfind("1,250 songs to add, 1,234,567 lines refused\r\nRead as Windows-1252.\r\n"
+                       "\r\nRow 2: r\r\n",
+                       0),
+            0u);
   const std::string tail =
-      "\r\nLine " + std::to_string(kShownRefusals + 1) + ": r\r\n... and " + "1,234,552 more";
+      "\r\nRow " + std::to_string(kShownRefusals + 1) + ": r\r\n... and " + "1,234,552 more";
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 
-  EXPECT_EQ(CsvImportSummary(CsvImportCheck{}), "0 songs to add, 0 lines refused");
+  EXPECT_EQ(CsvImportSummary(CsvImportCheck{}),
+            "0 songs to add, 0 lines refused\r\nRead as Windows-1252.");
 }
 
 // A song file of the record manager engine, as the program keeps it, with the export's and the

@@ -1,0 +1,343 @@
+// Character sets of CSV files and code page 1252 (see charset.h).
+#include "csv/charset.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+namespace csv {
+
+namespace {
+
+// The characters of bytes 0x80..0x9F; 0 where the code page leaves the byte unassigned.
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The byte of code point `cp`, or -1 when the code page has none.
+int ByteOf(uint32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (int i = 0; i < 32; ++i) {
+    if (kHighControls[i] != 0 && kHighControls[i] == cp) return 0x80 + i;
+  }
+  return -1;
+}
+
+// Decodes the sequence at `i`; advances `i`. False for a malformed or overlong sequence or a
+// surrogate.
+bool Decode(std::string_view s, size_t& i, uint32_t& cp) {
+  const auto b0 = static_cast<uint8_t>(s[i]);
+  int extra;
+  uint32_t min;
+  if (b0 < 0x80) {
+    cp = b0;
+    ++i;
+    return true;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    extra = 1, cp = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2, cp = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    return false;
+  }
+  if (i + extra >= s.size()) return false;
+  for (int k = 1; k <= extra; ++k) {
+    const auto b = static_cast<uint8_t>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  i += extra + 1;
+  return cp >= min && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
+
+void AppendUtf8(uint32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+constexpr uint32_t kReplacement = 0xFFFD;
+
+// Turns UTF-16 code units into UTF-8, carrying a high surrogate and an odd byte from one
+// piece of the file to the next.
+class Utf16Decoder {
+ public:
+  explicit Utf16Decoder(bool bigEndian) : bigEndian_(bigEndian) {}
+
+  void Add(std::string_view bytes, std::string& out) {
+    for (char c : bytes) {
+      if (!haveByte_) {
+        byte_ = static_cast<uint8_t>(c);
+        haveByte_ = true;
+        continue;
+      }
+      haveByte_ = false;
+      const auto b = static_cast<uint8_t>(c);
+      Unit(bigEndian_ ? (byte_ << 8 | b) : (b << 8 | byte_), out);
+    }
+  }
+
+  void Finish(std::string& out) {
+    if (high_) AppendUtf8(kReplacement, out);
+    if (haveByte_) AppendUtf8(kReplacement, out);
+    high_ = 0;
+    haveByte_ = false;
+  }
+
+ private:
+  void Unit(uint32_t u, std::string& out) {
+    if (high_) {
+      if (u >= 0xDC00 && u <= 0xDFFF) {
+        AppendUtf8(0x10000 + ((high_ - 0xD800) << 10) + (u - 0xDC00), out);
+        high_ = 0;
+        return;
+      }
+      AppendUtf8(kReplacement, out);
+      high_ = 0;
+    }
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      high_ = u;
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      AppendUtf8(kReplacement, out);
+    } else {
+      AppendUtf8(u, out);
+    }
+  }
+
+  bool bigEndian_;
+  bool haveByte_ = false;
+  uint8_t byte_ = 0;
+  uint32_t high_ = 0;
+};
+
+// Follows a text piece by piece and tells whether it is valid UTF-8 and holds a byte above
+// 127; a sequence cut at a piece's end is finished with the next piece.
+class Utf8Scan {
+ public:
+  void Add(std::string_view bytes) {
+    for (char c : bytes) {
+      const auto b = static_cast<uint8_t>(c);
+      if (b >= 0x80) high_ = true;
+      if (!valid_) return;
+      pending_.push_back(c);
+      if (pending_.size() < Expected()) continue;
+      size_t i = 0;
+      uint32_t cp = 0;
+      if (!Decode(pending_, i, cp)) valid_ = false;
+      pending_.clear();
+    }
+  }
+  bool Utf8() const { return valid_ && pending_.empty() && high_; }
+
+ private:
+  // The length of the sequence `pending_` starts (1 for a byte that cannot start one, so
+  // that Decode refuses it at once).
+  size_t Expected() const {
+    const auto b0 = static_cast<uint8_t>(pending_[0]);
+    if ((b0 & 0xE0) == 0xC0) return 2;
+    if ((b0 & 0xF0) == 0xE0) return 3;
+    if ((b0 & 0xF8) == 0xF0) return 4;
+    return 1;
+  }
+
+  std::string pending_;
+  bool valid_ = true, high_ = false;
+};
+
+Charset MarkedCharset(std::string_view start) {
+  if (start.substr(0, 3) == "\xEF\xBB\xBF") return Charset::kUtf8Bom;
+  if (start.substr(0, 2) == "\xFF\xFE") return Charset::kUtf16Le;
+  if (start.substr(0, 2) == "\xFE\xFF") return Charset::kUtf16Be;
+  return Charset::kWindows1252;
+}
+
+}  // namespace
+
+const char* CharsetName(Charset charset) {
+  switch (charset) {
+    case Charset::kWindows1252: return "Windows-1252";
+    case Charset::kUtf8: return "UTF-8";
+    case Charset::kUtf8Bom: return "UTF-8 with byte-order mark";
+    case Charset::kUtf16Le: return "UTF-16 (little-endian)";
+    case Charset::kUtf16Be: return "UTF-16 (big-endian)";
+  }
+  return "";
+}
+
+std::string_view ByteOrderMark(Charset charset) {
+  switch (charset) {
+    case Charset::kUtf8Bom: return "\xEF\xBB\xBF";
+    case Charset::kUtf16Le: return "\xFF\xFE";
+    case Charset::kUtf16Be: return "\xFE\xFF";
+    default: return "";
+  }
+}
+
+bool DetectCharset(const CsvReadFn& read, Charset& charset, size_t chunk) {
+  std::string buffer(chunk, '\0');
+  std::string start;
+  Utf8Scan scan;
+  bool first = true;
+  for (;;) {
+    size_t got = 0;
+    if (!read(first, buffer.data(), buffer.size(), got)) return false;
+    first = false;
+    if (got == 0) break;
+    const std::string_view piece(buffer.data(), std::min(got, buffer.size()));
+    if (start.size() < 3) {
+      start += piece.substr(0, 3 - start.size());
+      if (start.size() >= 3 && MarkedCharset(start) != Charset::kWindows1252) break;
+    }
+    scan.Add(piece);
+  }
+  charset = MarkedCharset(start);
+  if (charset == Charset::kWindows1252 && scan.Utf8()) charset = Charset::kUtf8;
+  return true;
+}
+
+Charset DetectCharset(std::string_view text) {
+  const Charset marked = MarkedCharset(text.substr(0, 3));
+  if (marked != Charset::kWindows1252) return marked;
+  Utf8Scan scan;
+  scan.Add(text);
+  return scan.Utf8() ? Charset::kUtf8 : Charset::kWindows1252;
+}
+
+CsvReadFn Utf16AsUtf8(CsvReadFn read, bool bigEndian) {
+  struct State {
+    CsvReadFn read;
+    bool bigEndian;
+    Utf16Decoder decoder{false};
+    std::string raw, pending;  // bytes read, UTF-8 not yet handed out
+    bool started = false, eof = false;
+  };
+  auto state = std::make_shared<State>();
+  state->read = std::move(read);
+  state->bigEndian = bigEndian;
+  return [state](bool fromStart, char* buffer, size_t capacity, size_t& got) {
+    State& s = *state;
+    if (fromStart) {
+      s.decoder = Utf16Decoder(s.bigEndian);
+      s.pending.clear();
+      s.started = false;
+      s.eof = false;
+    }
+    while (s.pending.size() < capacity && !s.eof) {
+      s.raw.assign(std::max<size_t>(capacity, 4096), '\0');
+      size_t n = 0;
+      if (!s.read(!s.started, s.raw.data(), s.raw.size(), n)) return false;
+      std::string_view bytes(s.raw.data(), std::min(n, s.raw.size()));
+      if (!s.started && bytes.size() >= 2) bytes.remove_prefix(2);  // the byte-order mark
+      s.started = true;
+      if (n == 0) {
+        s.eof = true;
+        s.decoder.Finish(s.pending);
+      } else {
+        s.decoder.Add(bytes, s.pending);
+      }
+    }
+    got = std::min(capacity, s.pending.size());
+    s.pending.copy(buffer, got);
+    s.pending.erase(0, got);
+    return true;
+  };
+}
+
+std::string DecodeText(std::string_view text, Charset charset) {
+  switch (charset) {
+    case Charset::kWindows1252:
+    case Charset::kUtf8: return std::string(text);
+    case Charset::kUtf8Bom: return std::string(text.substr(3));
+    case Charset::kUtf16Le:
+    case Charset::kUtf16Be: {
+      std::string out;
+      Utf16Decoder decoder(charset == Charset::kUtf16Be);
+      decoder.Add(text.substr(2), out);
+      decoder.Finish(out);
+      return out;
+    }
+  }
+  return std::string(text);
+}
+
+std::string EncodeText(std::string_view text, Charset charset) {
+  std::string out(ByteOrderMark(charset));
+  if (charset != Charset::kUtf16Le && charset != Charset::kUtf16Be) return out.append(text);
+  const bool big = charset == Charset::kUtf16Be;
+  auto unit = [&](uint32_t u) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out.push_back(big ? hi : lo);
+    out.push_back(big ? lo : hi);
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    uint32_t cp = 0;
+    if (!Decode(text, i, cp)) {
+      cp = kReplacement;
+      ++i;
+    }
+    if (cp >= 0x10000) {
+      unit(0xD800 + ((cp - 0x10000) >> 10));
+      unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      unit(cp);
+    }
+  }
+  return out;
+}
+
+std::string Utf8ShownAsCp1252(std::string_view text) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    uint32_t cp = 0;
+    if (!Decode(text, i, cp)) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    const int byte = ByteOf(cp);
+    out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+  }
+  return out;
+}
+
+std::string Cp1252ToUtf8(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto b = static_cast<uint8_t>(c);
+    const uint32_t cp = b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : b;
+    AppendUtf8(cp == 0 ? kReplacement : cp, out);
+  }
+  return out;
+}
+
+Cp1252Result Utf8ToCp1252(std::string_view text, std::string& out) {
+  out.clear();
+  size_t i = 0;
+  while (i < text.size()) {
+    uint32_t cp = 0;
+    if (!Decode(text, i, cp)) return Cp1252Result::kBadUtf8;
+    const int byte = ByteOf(cp);
+    if (byte < 0) return Cp1252Result::kNoCp1252Byte;
+    out.push_back(static_cast<char>(byte));
+  }
+  return Cp1252Result::kOk;
+}
+
+}  // namespace csv
