@@ -17,6 +17,7 @@ inline constexpr int kCsvImportColumns = 20;
 // Column positions, in the export header's order.
 namespace column {
 inline constexpr int kIsrc = 0;
+inline constexpr int kRevision = 13;
 inline constexpr int kReleaseDate = 17;
 }  // namespace column
 

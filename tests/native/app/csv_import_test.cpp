@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <random>
 #include <set>
@@ -20,6 +22,7 @@
 #include "app/core/csv_import_run.h"
 #include "app/core/song_record.h"
 #include "bench/catalogue_gen.h"
+#include "csv/csv_record.h"
 #include "recman/engine.h"
 #include "tests/native/app/temp_song_file.h"
 #include "tests/native/csv/memory_reader.h"
@@ -380,6 +383,71 @@ TEST(CsvImportRun, GeneratedCatalogueComesBackFieldForField) {
   const CsvImportCheck again = CheckCsvImport(imported.Io(exported));
   EXPECT_EQ(again.songs, 0);
   EXPECT_EQ(again.refused, 3000);
+}
+
+// Compares two exports field by field, naming the first few fields that differ. A spreadsheet
+// keeps a Revision that reads as a number as that number ("1.0" comes back as "1"), which no
+// reader of the saved file can undo: that column is compared by its value.
+void ExpectSameFields(const std::string& got, const std::string& want) {
+  std::vector<std::string> a(kCsvImportColumns), b(kCsvImportColumns);
+  size_t pa = 0, pb = 0;
+  int differing = 0;
+  for (int row = 1; pb < want.size(); ++row) {
+    ASSERT_LT(pa, got.size()) << "row " << row << " missing";
+    pa = csv::ParseCsvRecord(got, pa, a);
+    pb = csv::ParseCsvRecord(want, pb, b);
+    for (int c = 0; c < kCsvImportColumns; ++c) {
+      const bool same = a[c] == b[c] || (c == column::kRevision && row > 1 && !a[c].empty() &&
+                                         std::strtod(a[c].c_str(), nullptr) ==
+                                             std::strtod(b[c].c_str(), nullptr));
+      if (!same && ++differing <= 3) {
+        ADD_FAILURE() << "row " << row << " column " << c << ": " << a[c] << " / " << b[c];
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(pa, got.size()) << "more rows than exported";
+}
+
+// The export of 300 generated songs, as a spreadsheet program opened and saved it again in
+// several ways (tests/native/app/spreadsheet/README.md says how each file was made): imported
+// into an empty song file, every song comes back, each field equal to the one exported.
+TEST(CsvImportRun, SpreadsheetSavedExportsComeBackFieldForField) {
+  std::string exported;
+  {
+    SongFile original("spreadsheet_original.dat");
+    original.Generate(300);
+    exported = original.Export();
+  }
+  if (const char* out = std::getenv("VORLAN_WRITE_SPREADSHEET_SOURCE")) {
+    std::ofstream(out, std::ios::binary) << exported;  // the file the fixtures were made from
+  }
+  const struct {
+    const char* file;
+    csv::Charset charset;
+  } fixtures[] = {
+      {"default.csv", csv::Charset::kWindows1252},
+      {"date_columns.csv", csv::Charset::kWindows1252},
+      {"utf8.csv", csv::Charset::kUtf8},
+      {"utf8_bom.csv", csv::Charset::kUtf8Bom},
+      {"utf16.csv", csv::Charset::kUtf16Le},
+  };
+  for (const auto& f : fixtures) {
+    SCOPED_TRACE(f.file);
+    std::ifstream in(std::string(VORLAN_SOURCE_DIR "/tests/native/app/spreadsheet/") + f.file,
+                     std::ios::binary);
+    ASSERT_TRUE(in) << f.file;
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SongFile imported("spreadsheet_target.dat");
+    const CsvImportIo io = imported.Io(saved);
+    const CsvImportCheck check = CheckCsvImport(io);
+    ASSERT_EQ(check.end, CsvImportEnd::kDone);
+    EXPECT_EQ(check.charset, f.charset);
+    EXPECT_EQ(check.refused, 0) << Refusals(check);
+    EXPECT_EQ(check.songs, 300);
+    ASSERT_EQ(WriteCsvImport(io, check).end, CsvImportEnd::kDone);
+    ExpectSameFields(imported.Export(), exported);
+  }
 }
 
 TEST(CsvImportRun, AbortFailureOrAChangedFileAddsNothing) {
