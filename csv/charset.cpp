@@ -224,6 +224,7 @@ CsvReadFn Utf16AsUtf8(CsvReadFn read, bool bigEndian) {
     bool bigEndian;
     Utf16Decoder decoder{false};
     std::string raw, pending;  // bytes read, UTF-8 not yet handed out
+    size_t markLeft = 2;       // bytes of the byte-order mark still to drop
     bool started = false, eof = false;
   };
   auto state = std::make_shared<State>();
@@ -234,6 +235,7 @@ CsvReadFn Utf16AsUtf8(CsvReadFn read, bool bigEndian) {
     if (fromStart) {
       s.decoder = Utf16Decoder(s.bigEndian);
       s.pending.clear();
+      s.markLeft = 2;
       s.started = false;
       s.eof = false;
     }
@@ -242,7 +244,9 @@ CsvReadFn Utf16AsUtf8(CsvReadFn read, bool bigEndian) {
       size_t n = 0;
       if (!s.read(!s.started, s.raw.data(), s.raw.size(), n)) return false;
       std::string_view bytes(s.raw.data(), std::min(n, s.raw.size()));
-      if (!s.started && bytes.size() >= 2) bytes.remove_prefix(2);  // the byte-order mark
+      const size_t mark = std::min(s.markLeft, bytes.size());
+      bytes.remove_prefix(mark);
+      s.markLeft -= mark;
       s.started = true;
       if (n == 0) {
         s.eof = true;

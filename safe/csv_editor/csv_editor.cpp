@@ -89,7 +89,7 @@ void FillCell(const CsvEditor& e, NMLVDISPINFOA* info) {
   if (item.iItem < 0 || size_t(item.iItem) >= e.table.rows.size()) return;
   const auto& row = e.table.rows[item.iItem];
   if (item.iSubItem < 0 || size_t(item.iSubItem) >= row.size()) return;
-  lstrcpynA(item.pszText, row[item.iSubItem].c_str(), item.cchTextMax);
+  lstrcpynA(item.pszText, e.table.Shown(row[item.iSubItem]).c_str(), item.cchTextMax);
 }
 
 void OnDropFiles(CsvEditor& e, HDROP drop) {
@@ -181,7 +181,8 @@ void ShowColumns(CsvEditor& e, bool headingsOnly) {
     return static_cast<int>(size.cx);
   };
   for (int c = 0; c < static_cast<int>(e.table.headings.size()); ++c) {
-    int width = textWidth(e.table.headings[c]);
+    const std::string heading = e.table.Shown(e.table.headings[c]);
+    int width = textWidth(heading);
     if (!headingsOnly) {
       size_t longest = 0;
       for (size_t r = 0; r < e.table.rows.size(); ++r)
@@ -190,14 +191,14 @@ void ShowColumns(CsvEditor& e, bool headingsOnly) {
       for (size_t r = 0; r < e.table.rows.size(); ++r) {
         const std::string& cell = e.table.Cell(r, c);
         if (cell.size() + 4 < longest || cell.empty()) continue;
-        width = std::max(width, textWidth(cell));
+        width = std::max(width, textWidth(e.table.Shown(cell)));
         if (++measured == 64) break;
       }
     }
     LVCOLUMNA col{};
     col.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     col.fmt = LVCFMT_LEFT;
-    col.pszText = const_cast<char*>(e.table.headings[c].c_str());
+    col.pszText = const_cast<char*>(heading.c_str());
     col.cx = std::min(width + 16, 2000);
     col.iSubItem = c;
     SendMessageA(e.grid, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&col));

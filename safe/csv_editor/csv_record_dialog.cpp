@@ -116,10 +116,13 @@ void OnNext(HWND d) {
 void OnSaveAndClose(HWND d, RecordMode mode) {
   CsvEditor& e = Editor();
   HWND list = GetDlgItem(d, kRecordFields);
+  const int row = mode == RecordMode::kEdit ? SelectedRow(e) : -1;
+  // What the dialog shows is code page 1252; a value left as shown keeps the file's own text.
   std::vector<std::string> values(e.table.fieldCount);
-  for (int i = 0; i < e.table.fieldCount; ++i) values[i] = CellText(list, i, 1);
+  for (int i = 0; i < e.table.fieldCount; ++i) {
+    values[i] = e.table.Stored(CellText(list, i, 1), row >= 0 ? e.table.Cell(row, i) : "");
+  }
   if (mode == RecordMode::kEdit) {
-    const int row = SelectedRow(e);
     if (row >= 0) {
       for (int i = 0; i < e.table.fieldCount; ++i) {
         if (values[i] != e.table.Cell(row, i)) e.modified = true;

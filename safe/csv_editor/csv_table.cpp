@@ -13,9 +13,22 @@ const std::string& CsvTable::Cell(size_t row, size_t column) const {
   return column < cells.size() ? cells[column] : empty;
 }
 
-CsvTable LoadCsvText(std::string_view text) {
-  text = csv::UpToZero(text);
+std::string CsvTable::Shown(std::string_view stored) const {
+  return charset == csv::Charset::kWindows1252 ? std::string(stored)
+                                               : csv::Utf8ShownAsCp1252(stored);
+}
+
+std::string CsvTable::Stored(std::string_view shown, std::string_view was) const {
+  if (charset == csv::Charset::kWindows1252) return std::string(shown);
+  if (Shown(was) == shown) return std::string(was);
+  return csv::Cp1252ToUtf8(shown);
+}
+
+CsvTable LoadCsvText(std::string_view file) {
   CsvTable t;
+  t.charset = csv::DetectCharset(file);
+  const std::string decoded = csv::DecodeText(file, t.charset);
+  const std::string_view text = csv::UpToZero(decoded);
   t.fieldCount = csv::CountHeaderFields(text);
   std::vector<std::string> fields(t.fieldCount);
   size_t pos = 0;
@@ -41,7 +54,7 @@ std::string SaveCsvText(const CsvTable& table) {
   for (const auto& row : table.rows) {
     csv::AppendCsvLine({row.data(), std::min(row.size(), width)}, out, width);
   }
-  return out;
+  return csv::EncodeText(out, table.charset);
 }
 
 }  // namespace safe

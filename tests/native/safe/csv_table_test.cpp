@@ -84,6 +84,31 @@ TEST(CsvTable, SavesKeepTheShapeOfTheFile) {
   EXPECT_EQ(saved.size(), wide.size() + 1000 * 2000);
 }
 
+TEST(CsvTable, FilesComeBackInTheirCharacterSet) {
+  const std::string text = "Name,Note\r\nJos\xC3\xA9,\xE6\x97\xA5\xE6\x9C\xAC\r\n";  // UTF-8
+  for (csv::Charset charset : {csv::Charset::kUtf8Bom, csv::Charset::kUtf8,
+                               csv::Charset::kUtf16Le, csv::Charset::kUtf16Be}) {
+    SCOPED_TRACE(csv::CharsetName(charset));
+    const std::string file = csv::EncodeText(text, charset);
+    CsvTable t = LoadCsvText(file);
+    EXPECT_EQ(t.charset, charset);
+    EXPECT_EQ(t.headings, (Fields{"Name", "Note"}));  // no mark in the first name
+    EXPECT_EQ(t.Shown(t.Cell(0, 0)), "Jos\xE9");
+    EXPECT_EQ(t.Shown(t.Cell(0, 1)), "??");  // characters code page 1252 lacks
+    EXPECT_EQ(SaveCsvText(t), file);         // saved unchanged: every byte as it came
+    // A value left as shown keeps its characters; a changed one is stored in the file's text.
+    EXPECT_EQ(t.Stored("??", t.Cell(0, 1)), t.Cell(0, 1));
+    t.rows[0][0] = t.Stored("Jos\xE9s", t.Cell(0, 0));
+    EXPECT_EQ(SaveCsvText(t), csv::EncodeText("Name,Note\r\nJos\xC3\xA9s,\xE6\x97\xA5\xE6\x9C\xAC\r\n",
+                                              charset));
+  }
+  const std::string ansi = "Name\r\nJos\xE9\r\n";
+  const CsvTable t = LoadCsvText(ansi);
+  EXPECT_EQ(t.charset, csv::Charset::kWindows1252);
+  EXPECT_EQ(t.Shown(t.Cell(0, 0)), "Jos\xE9");
+  EXPECT_EQ(SaveCsvText(t), ansi);
+}
+
 app::SongRecord Song(int i, bool released) {
   app::SongRecord s;
   std::memset(s.bytes, 0, sizeof s.bytes);
