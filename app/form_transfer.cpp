@@ -10,8 +10,12 @@
 
 #include "app/app_state.h"
 #include "app/core/form_rules.h"
+#include "app/core/isrc_duplicate.h"
 #include "app/main_window_ids.h"
+#include "app/song_file.h"
 #include "app/today.h"
+#include "recman/collation.h"
+#include "recman/recman_client.h"
 #include "winui/message_box.h"
 #include "winui/window_text.h"
 
@@ -146,11 +150,52 @@ void FormToRecord(HWND window, app::SongRecord& record) {
   app::FormValuesToRecord(ReadForm(window), record, TodayText());
 }
 
+namespace {
+
+// True when the song may be stored: its code is blank or no other song has it, or the user
+// answers Yes to storing a code another song already has.
+bool AllowCode(HWND owner, const app::SongRecord& edited, const app::SongRecord& stored) {
+  if (app::HasBlankIsrc(edited)) return true;
+  const int handle = rm::Open(SongFilePath().c_str(), rm::kModeReadOnly);
+  if (handle <= 0) return true;  // the store that follows reports a song file it cannot reach
+  app::SongRecord other;
+  const int32_t found = app::FindOtherSongWithCode(
+      [handle](int32_t op, void* record, int32_t recordLength, const void* key,
+               int32_t keyLength, int32_t keyNumber) {
+        return rm::Op(op, handle, record, recordLength, key, keyLength, keyNumber);
+      },
+      rm::FoldByte, edited, stored, other);
+  rm::Close(handle);
+  if (found != 0) return true;
+  auto trimmed = [](std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  };
+  return winui::AskYesNo(owner,
+                         "ISRC " + trimmed(app::ReadFixed(edited, app::field::isrc)) +
+                             " is already used by " +
+                             trimmed(app::ReadFixed(other, app::field::artist)) + " - " +
+                             trimmed(app::ReadFixed(other, app::field::title)) +
+                             ".\rSave anyway?",
+                         "Duplicate ISRC!");
+}
+
+}  // namespace
+
 bool SaveIfChanged(HWND owner) {
-  const int status = songBrowser.SaveEdits(ReadForm(mainWindow), TodayText(), [owner] {
-    return winui::AskYesNo(owner, "Changes To Record Made\r\rSave Changes?", "Save Changes");
-  });
+  const int status = songBrowser.SaveEdits(
+      ReadForm(mainWindow), TodayText(),
+      [owner] {
+        return winui::AskYesNo(owner, "Changes To Record Made\r\rSave Changes?", "Save Changes");
+      },
+      [owner](const app::SongRecord& edited, const app::SongRecord& stored) {
+        return AllowCode(owner, edited, stored);
+      });
   if (status == 0) return true;
+  if (status == app::SongBrowser::kKeptInForm) {
+    SetFocus(Box(mainWindow, kIdIsrc));
+    return false;
+  }
   // Not stored: say so, and keep the edits in the form; the next attempt asks again.
   winui::ErrorBox(owner, "Error (" + std::to_string(status) + ") Saving Song Data!", "ERROR!");
   return false;

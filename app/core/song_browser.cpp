@@ -97,12 +97,17 @@ int32_t SongBrowser::Find(const std::string& text, bool exact) {
   return status;
 }
 
-int32_t SongBrowser::SaveEdits(const FormValues& form, const std::string& todayText,
-                               const std::function<bool()>& confirm) {
+int32_t SongBrowser::SaveEdits(
+    const FormValues& form, const std::string& todayText, const std::function<bool()>& confirm,
+    const std::function<bool(const SongRecord& edited, const SongRecord& stored)>& allowStore) {
   const SongRecord original = currentRecord;
   if (!ApplyFormChanges(currentRecord, form, todayText)) return rm::kOk;
   // Declined: nothing is written, and the edited song stays in memory until the next read.
   if (!confirm()) return rm::kOk;
+  if (allowStore && !allowStore(currentRecord, original)) {
+    currentRecord = original;  // so the next attempt finds the edits again and asks again
+    return kKeptInForm;
+  }
   const int32_t status = Write(rm::kUpdate);
   if (status != rm::kOk) currentRecord = original;
   return status;

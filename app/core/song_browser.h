@@ -81,8 +81,16 @@ class SongBrowser {
   // Returns 0 when nothing had to be stored, the user declined, or the song was stored; else
   // the failing status, with currentRecord still the song file's version so that the edits
   // stay in the form and the next attempt asks again.
+  // `allowStore`, when given, is asked last with the song as it would be stored and the song
+  // file's version of it; false keeps the edits out of the song file and returns kKeptInForm.
   int32_t SaveEdits(const FormValues& form, const std::string& todayText,
-                    const std::function<bool()>& confirm);
+                    const std::function<bool()>& confirm,
+                    const std::function<bool(const SongRecord& edited, const SongRecord& stored)>&
+                        allowStore = nullptr);
+
+  // What SaveEdits returns when `allowStore` refused: nothing stored, the edits stay in the
+  // form (not a record manager status, which are never negative).
+  static constexpr int32_t kKeptInForm = -1;
 
   // The first song in artist order, keyPath unchanged (after the song file was reopened).
   int32_t ShowFirstByArtist();

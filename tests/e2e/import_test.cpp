@@ -102,7 +102,7 @@ TEST(Import, AbortWhileWritingAddsNothing) {
 
   ASSERT_TRUE(ImportFrom(s, s.folder.File("large.csv")));
   e2e::MessageBoxInfo box = s.NextBox(60000);
-  ASSERT_EQ(box.text, "20,000 songs to add, 0 lines refused");
+  ASSERT_EQ(box.text, "20,000 songs to add, 0 lines refused\r\nRead as Windows-1252.");
   s.Answer(box, IDOK);
   {
     e2e::HeldProgress progress(s.app->Pid(), "Importing Songs", 1);

@@ -156,6 +156,45 @@ TEST(Navigation, EditsAreSavedOnYesAndDiscardedOnNo) {
   EXPECT_EQ(app::ReadText(songs[1], app::field::producer), "");
 }
 
+// A code another song already has (as the song file compares codes: here typed in lower case)
+// is asked about before it is stored: No keeps the form as it is with the ISRC box focused and
+// stays on the song; Yes stores it and moves on.
+TEST(Navigation, ACodeUsedTwiceIsAskedAboutFirst) {
+  VorlanSession s;
+  ASSERT_TRUE(
+      e2e::WriteSongFile(s.folder.Path(), {e2e::Song("Anna", "Alpha", "Atlas", "USAAA0500001"),
+                                           e2e::Song("Bert", "Bravo", "Bolt", "USAAA0500002")}));
+  ASSERT_TRUE(s.Start());
+  ASSERT_EQ(s.Field(kIdArtist), "Anna");
+  e2e::SetText(e2e::Control(s.main, kIdIsrc), "us-aaa-05-00002");
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDNO ? "No" : "Yes");
+    s.Command(kIdNext);
+    AnswerSaveChanges(s, IDYES);
+    e2e::MessageBoxInfo box = s.NextBox();
+    ASSERT_NE(box.hwnd, nullptr) << "expected the duplicate question";
+    EXPECT_EQ(box.caption, "Duplicate ISRC!");
+    EXPECT_EQ(box.text, "ISRC usaaa0500002 is already used by Bert - Bravo.\rSave anyway?");
+    if (answer == IDNO) e2e::Screenshot(box.hwnd, "duplicate_isrc");
+    s.Answer(box, answer);
+    if (answer == IDNO) {
+      EXPECT_EQ(s.Field(kIdArtist), "Anna");
+      EXPECT_EQ(s.Field(kIdIsrc), "us-aaa-05-00002");
+      GUITHREADINFO gui{};
+      gui.cbSize = sizeof gui;
+      ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(s.main, nullptr), &gui));
+      EXPECT_EQ(gui.hwndFocus, e2e::Control(s.main, kIdIsrc));
+    }
+  }
+  EXPECT_EQ(s.Field(kIdArtist), "Bert");
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
+  ASSERT_EQ(s.app->WaitExit(), 0u);
+  const auto songs = e2e::ReadSongFile(s.folder.Path());
+  ASSERT_EQ(songs.size(), 2u);
+  EXPECT_EQ(e2e::Trimmed(songs[0], app::field::artist), "Anna");
+  EXPECT_EQ(e2e::Trimmed(songs[0], app::field::isrc), "usaaa0500002");
+}
+
 TEST(Navigation, EscLeavesWithoutAskingButExitAndCloseBoxAsk) {
   {
     VorlanSession s;

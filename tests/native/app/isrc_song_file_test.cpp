@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "app/core/isrc_duplicate.h"
 #include "app/core/isrc_key_reader.h"
 #include "app/core/song_record.h"
 #include "recman/collation.h"
@@ -111,6 +112,44 @@ TEST(IsrcSongFileTest, ReadFaultIsKeptApartFromTheEndOfTheKey) {
     FindLatestCode(walk, "ABC");
     EXPECT_EQ(walk.Failure(), c.failure) << c.failingOp;
   }
+}
+
+// Before the form stores a song, another song with the code as the key compares it (case and
+// accents folded) is found in whatever order the songs were added; the song itself, stored
+// under its code, is not another song, and a twin of it is.
+TEST(IsrcSongFileTest, AnotherSongWithTheCodeIsFoundAsTheKeyComparesCodes) {
+  SongFile file("isrc_duplicate.dat");
+  file.AddSongs({"USABC2600001", "GBXYZ2600001"});
+  file.Reader();
+  const RecordOp op = [&](int32_t o, void* rec, int32_t len, const void* key, int32_t keyLen,
+                          int32_t keyNo) { return file.Op(o, rec, len, key, keyLen, keyNo); };
+  SongRecord stored;  // the first song as the song file holds it
+  ASSERT_EQ(op(rm::kGetEqual, stored.bytes, kSongRecordSize, "USABC2600001", 12, 4), rm::kOk);
+  const struct {
+    const char* code;    // the code the form stores for the first song
+    int32_t status;      // 0: another song has it
+  } cases[] = {
+      {"USABC2600001", rm::kKeyNotFound},  // its own code: no other song
+      {"GBXYZ2600001", rm::kOk},           // the second song's
+      {"gbxyz2600001", rm::kOk},           // as the key folds case
+      {"GBX\xDDZ2600001", rm::kOk},         // and accents (Y acute)
+      {"GBXYZ2600002", rm::kKeyNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    SongRecord edited = stored, other;
+    StoreFixed(edited, field::isrc, c.code);
+    EXPECT_EQ(FindOtherSongWithCode(op, rm::FoldByte, edited, stored, other), c.status);
+    if (c.status == rm::kOk) {
+      EXPECT_EQ(ReadFixed(other, field::isrc), "GBXYZ2600001");
+    }
+  }
+  // A second song with exactly the bytes of the first is another song all the same.
+  ASSERT_EQ(file.Insert(stored), rm::kOk);
+  SongRecord other;
+  EXPECT_EQ(FindOtherSongWithCode(op, rm::FoldByte, stored, stored, other), rm::kOk);
+  EXPECT_TRUE(HasBlankIsrc(SongRecord{}));
+  EXPECT_FALSE(HasBlankIsrc(stored));
 }
 
 }  // namespace

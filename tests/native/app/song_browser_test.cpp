@@ -273,6 +273,25 @@ TEST_F(BrowserFile, SavingEdits) {
   EXPECT_EQ(asked, 3);
   EXPECT_EQ(ReadText(stored(), field::studio), "Abbey");
   EXPECT_EQ(GetInt32(stored(), field::lastEditDate), TodayNumber());
+
+  // The last word refused (a code another song has, answered No): nothing written, the song
+  // file's version stays shown so that the next attempt finds the edits again; it is asked
+  // with the song as it would be stored and as it is stored.
+  form.studio = "Hansa";
+  SongRecord seenEdited, seenStored;
+  auto refuse = [&](const SongRecord& edited, const SongRecord& was) {
+    seenEdited = edited;
+    seenStored = was;
+    return false;
+  };
+  EXPECT_EQ(browser_.SaveEdits(form, kToday, answer(true), refuse), SongBrowser::kKeptInForm);
+  EXPECT_EQ(ReadText(seenEdited, field::studio), "Hansa");
+  EXPECT_EQ(ReadText(seenStored, field::studio), "Abbey");
+  EXPECT_EQ(ReadText(stored(), field::studio), "Abbey");
+  EXPECT_EQ(ReadText(browser_.currentRecord, field::studio), "Abbey");
+  EXPECT_EQ(browser_.SaveEdits(form, kToday, answer(true), [](auto&, auto&) { return true; }),
+            rm::kOk);
+  EXPECT_EQ(ReadText(stored(), field::studio), "Hansa");
 }
 
 TEST_F(BrowserFile, ReadFaultsWhilePagingAreToldNotWrapped) {
