@@ -15,6 +15,7 @@
 #include "controls/progress_dialog.h"
 #include "recman/recman_client.h"
 #include "winui/file_dialogs.h"
+#include "winui/guard.h"
 #include "winui/message_box.h"
 
 namespace {
@@ -76,10 +77,18 @@ app::CsvExportOutcome Export(HWND mainWindow, int songs, HANDLE file, int total,
   ProgressPacer pacer(mainWindow, progress);
   io.progress = [&pacer](int64_t, int percent) { pacer.Step(percent); };
   io.aborted = [] { return ProgressAborted(); };
-  const app::CsvExportOutcome outcome = app::RunCsvExport(io, total);
-  SetProgress(progress, kProgressBarId, 0);
-  CloseProgressDialog(progress);
-  return outcome;
+  auto end = [&] {
+    SetProgress(progress, kProgressBarId, 0);
+    CloseProgressDialog(progress);
+  };
+  try {
+    const app::CsvExportOutcome outcome = app::RunCsvExport(io, total);
+    end();
+    return outcome;
+  } catch (...) {
+    end();
+    throw;
+  }
 }
 
 void ExportTo(HWND mainWindow, const std::string& path) {
@@ -112,7 +121,16 @@ void ExportTo(HWND mainWindow, const std::string& path) {
   }
 
   DWORD writeError = 0;
-  const app::CsvExportOutcome outcome = Export(mainWindow, songs, file, total, writeError);
+  app::CsvExportOutcome outcome;
+  try {
+    outcome = Export(mainWindow, songs, file, total, writeError);
+  } catch (...) {
+    // As after a failed write: no half-written file is left.
+    CloseHandle(file);
+    DeleteFileA(path.c_str());
+    rm::Close(songs);
+    throw;
+  }
   if (!CloseHandle(file) && !outcome.writeFailed) writeError = GetLastError();
   rm::Close(songs);
 
@@ -143,6 +161,7 @@ void ExportTo(HWND mainWindow, const std::string& path) {
 }  // namespace
 
 void ExportCsv(HWND mainWindow) {
+  winui::Activity activity("export the songs");
   // The main window stays usable while an export runs; a second export is not started inside
   // the first.
   static bool running = false;
@@ -154,6 +173,11 @@ void ExportCsv(HWND mainWindow) {
     return;
   }
   running = true;
-  ExportTo(mainWindow, path);
+  try {
+    ExportTo(mainWindow, path);
+  } catch (...) {
+    running = false;
+    throw;
+  }
   running = false;
 }

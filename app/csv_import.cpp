@@ -18,6 +18,7 @@
 #include "controls/progress_dialog.h"
 #include "recman/recman_client.h"
 #include "winui/file_dialogs.h"
+#include "winui/guard.h"
 #include "winui/message_box.h"
 
 namespace {
@@ -53,11 +54,19 @@ auto WithProgress(HWND mainWindow, const char* caption, app::CsvImportIo& io, Pa
   ProgressPacer pacer(mainWindow, progress);
   io.progress = [&pacer](int percent) { pacer.Step(percent); };
   io.aborted = [] { return ProgressAborted(); };
-  auto outcome = pass();
-  SetProgress(progress, kProgressBarId, 0);
-  CloseProgressDialog(progress);
-  EnableWindow(mainWindow, TRUE);
-  return outcome;
+  auto end = [&] {
+    SetProgress(progress, kProgressBarId, 0);
+    CloseProgressDialog(progress);
+    EnableWindow(mainWindow, TRUE);
+  };
+  try {
+    auto outcome = pass();
+    end();
+    return outcome;
+  } catch (...) {
+    end();
+    throw;
+  }
 }
 
 // The box of a pass that ended without its work done; false when it ended well.
@@ -135,8 +144,15 @@ void ImportFrom(HWND mainWindow, const std::string& path) {
     return rm::Op(rm::kGetEqual, lookup, song.bytes, sizeof song.bytes, code.data(),
                   static_cast<int>(code.size()), kIsrcKey);
   };
-  const app::CsvImportCheck check =
-      WithProgress(mainWindow, "Reading CSV File", io, [&] { return app::CheckCsvImport(io); });
+  app::CsvImportCheck check;
+  try {
+    check =
+        WithProgress(mainWindow, "Reading CSV File", io, [&] { return app::CheckCsvImport(io); });
+  } catch (...) {
+    rm::Close(lookup);
+    CloseHandle(file);
+    throw;
+  }
   rm::Close(lookup);
   if (ShowEnd(mainWindow, check.end, check.status, readError, path)) {
     CloseHandle(file);
@@ -160,8 +176,18 @@ void ImportFrom(HWND mainWindow, const std::string& path) {
   };
   io.commitBatch = [] { return rm::CommitBatch(songHandle); };
   io.abortBatch = [] { rm::AbortBatch(songHandle); };
-  const app::CsvImportWrite write = WithProgress(mainWindow, "Importing Songs", io,
-                                                 [&] { return app::WriteCsvImport(io, check); });
+  app::CsvImportWrite write;
+  try {
+    write = WithProgress(mainWindow, "Importing Songs", io,
+                         [&] { return app::WriteCsvImport(io, check); });
+  } catch (...) {
+    // A batch the pass left open is dropped: the song file stays as it was.
+    rm::AbortBatch(songHandle);
+    CloseHandle(file);
+    songBrowser.MoveToEnd(true);
+    RecordToForm(mainWindow, songBrowser.currentRecord);
+    throw;
+  }
   CloseHandle(file);
 
   // The inserts moved the main handle, so the form shows the first song of the order afresh
@@ -176,6 +202,7 @@ void ImportFrom(HWND mainWindow, const std::string& path) {
 }  // namespace
 
 void ImportCsv(HWND mainWindow) {
+  winui::Activity activity("import the CSV file");
   static bool running = false;
   if (running || !SaveIfChanged(mainWindow)) return;
   std::string path;
@@ -186,6 +213,11 @@ void ImportCsv(HWND mainWindow) {
     return;
   }
   running = true;
-  ImportFrom(mainWindow, path);
+  try {
+    ImportFrom(mainWindow, path);
+  } catch (...) {
+    running = false;
+    throw;
+  }
   running = false;
 }

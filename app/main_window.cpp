@@ -14,6 +14,7 @@
 #include "controls/round_button.h"
 #include "winui/box_font.h"
 #include "winui/focus_memory.h"
+#include "winui/guard.h"
 #include "winui/label_colour.h"
 #include "winui/modal_loop.h"
 
@@ -112,7 +113,7 @@ INT_PTR OnCtlColorStatic(HDC dc, HWND control) {
   return FALSE;
 }
 
-INT_PTR CALLBACK MainWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR MainWindowProcUnguarded(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: OnInitDialog(window); return TRUE;
     case WM_ACTIVATE: focusMemory.OnActivate(window, wParam); return FALSE;
@@ -128,6 +129,13 @@ INT_PTR CALLBACK MainWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
       return TRUE;
   }
   return FALSE;
+}
+
+// What the system calls: an exception is reported and goes no further.
+INT_PTR CALLBACK MainWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(window, msg, "carry out the command", INT_PTR(FALSE), [&] {
+    return MainWindowProcUnguarded(window, msg, wParam, lParam);
+  });
 }
 
 }  // namespace

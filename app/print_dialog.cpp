@@ -6,6 +6,7 @@
 #include "winui/box_font.h"
 #include "winui/dialog_template.h"
 #include "winui/focus_memory.h"
+#include "winui/guard.h"
 #include "winui/modal_loop.h"
 #include "winui/window_text.h"
 
@@ -59,7 +60,7 @@ void OnCommand(HWND dialog, int id) {
   }
 }
 
-INT_PTR CALLBACK PrintDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+INT_PTR PrintDlgProcUnguarded(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
   switch (msg) {
     case WM_INITDIALOG: OnInitDialog(dialog); return 0;
     case WM_ACTIVATE: printDialogFocus.OnActivate(dialog, wParam); return 0;
@@ -68,6 +69,12 @@ INT_PTR CALLBACK PrintDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
       return 0;
   }
   return FALSE;
+}
+
+// What the system calls: an exception is reported and goes no further.
+INT_PTR CALLBACK PrintDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(dialog, msg, "print the report", INT_PTR(FALSE),
+                               [&] { return PrintDlgProcUnguarded(dialog, msg, wParam, lParam); });
 }
 
 winui::DialogTemplate BuildPrintTemplate() {

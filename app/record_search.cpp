@@ -12,6 +12,7 @@
 #include "winui/box_font.h"
 #include "winui/dialog_template.h"
 #include "winui/focus_memory.h"
+#include "winui/guard.h"
 #include "winui/label_colour.h"
 #include "winui/message_box.h"
 #include "winui/modal_loop.h"
@@ -68,7 +69,7 @@ void OnCommand(HWND dialog, int id) {
   }
 }
 
-INT_PTR CALLBACK SearchDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR SearchDlgProcUnguarded(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG:
       OnInitDialog(dialog, reinterpret_cast<SearchData*>(lParam));
@@ -83,6 +84,12 @@ INT_PTR CALLBACK SearchDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
       return winui::LabelColour(reinterpret_cast<HDC>(wParam), RGB(0, 0, 255));
   }
   return FALSE;
+}
+
+// What the system calls: an exception is reported and goes no further.
+INT_PTR CALLBACK SearchDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(dialog, msg, "search for the song", INT_PTR(FALSE),
+                               [&] { return SearchDlgProcUnguarded(dialog, msg, wParam, lParam); });
 }
 
 winui::DialogTemplate BuildSearchTemplate() {

@@ -14,6 +14,7 @@
 #include "controls/round_button.h"
 #include "winui/box_font.h"
 #include "winui/dialog_template.h"
+#include "winui/guard.h"
 #include "winui/label_colour.h"
 #include "winui/message_box.h"
 #include "winui/modal_loop.h"
@@ -134,7 +135,7 @@ INT_PTR OnCtlColorStatic(HDC dc, HWND control) {
   }
 }
 
-INT_PTR CALLBACK SetupDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR SetupDlgProcUnguarded(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: OnInitDialog(dialog, reinterpret_cast<SetupData*>(lParam)); return TRUE;
     case WM_COMMAND: OnCommand(dialog, LOWORD(wParam), HIWORD(wParam)); return TRUE;
@@ -142,6 +143,12 @@ INT_PTR CALLBACK SetupDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPara
       return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
   }
   return FALSE;
+}
+
+// What the system calls: an exception is reported and goes no further.
+INT_PTR CALLBACK SetupDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(dialog, msg, "change the settings", INT_PTR(FALSE),
+                               [&] { return SetupDlgProcUnguarded(dialog, msg, wParam, lParam); });
 }
 
 winui::DialogTemplate BuildSetupTemplate() {

@@ -4,6 +4,7 @@
 
 #include "app/file_info.h"
 #include "winui/centre_on_screen.h"
+#include "winui/guard.h"
 #include "winui/modal_loop.h"
 
 namespace {
@@ -68,7 +69,7 @@ bool OnSysCommand(WPARAM command) {
   }
 }
 
-INT_PTR CALLBACK SplashDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR SplashDlgProcUnguarded(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: OnInitDialog(dialog, lParam != 0); return TRUE;
     case WM_CTLCOLORSTATIC:
@@ -98,6 +99,12 @@ INT_PTR CALLBACK SplashDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
       return FALSE;
   }
   return FALSE;
+}
+
+// What the system calls: an exception is reported and goes no further.
+INT_PTR CALLBACK SplashDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(dialog, msg, "show the picture window", INT_PTR(FALSE),
+                               [&] { return SplashDlgProcUnguarded(dialog, msg, wParam, lParam); });
 }
 
 }  // namespace

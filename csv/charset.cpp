@@ -5,21 +5,19 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/cp1252_chars.h"
+
 namespace csv {
 
 namespace {
-
-// The characters of bytes 0x80..0x9F; 0 where the code page leaves the byte unassigned.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The byte of code point `cp`, or -1 when the code page has none.
 int ByteOf(uint32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
   for (int i = 0; i < 32; ++i) {
-    if (kHighControls[i] != 0 && kHighControls[i] == cp) return 0x80 + i;
+    if (vorlan::kCp1252HighControls[i] != 0 && vorlan::kCp1252HighControls[i] == cp) {
+      return 0x80 + i;
+    }
   }
   return -1;
 }
@@ -325,8 +323,8 @@ std::string Cp1252ToUtf8(std::string_view text) {
   std::string out;
   for (char c : text) {
     const auto b = static_cast<uint8_t>(c);
-    const uint32_t cp = b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : b;
-    AppendUtf8(cp == 0 ? kReplacement : cp, out);
+    const bool unassigned = b >= 0x80 && b < 0xA0 && vorlan::kCp1252HighControls[b - 0x80] == 0;
+    AppendUtf8(unassigned ? kReplacement : vorlan::Cp1252Char(b), out);
   }
   return out;
 }

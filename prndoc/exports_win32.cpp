@@ -32,10 +32,14 @@ OpenDocument* Find(int32_t handle) {
   return it == documents.end() ? nullptr : it->second.get();
 }
 
+// Runs an export's work: running out of memory answers `onOutOfMemory` (kPdOutOfMemory unless
+// given), any other exception `onFailure`.
 template <typename Fn>
-int32_t Guard(Fn fn, int32_t onFailure) {
+int32_t Guard(Fn fn, int32_t onFailure, int32_t onOutOfMemory = kPdOutOfMemory) {
   try {
     return fn();
+  } catch (const std::bad_alloc&) {
+    return onOutOfMemory;
   } catch (...) {
     return onFailure;
   }
@@ -107,7 +111,7 @@ int32_t WINAPI pdStartDoc(int32_t owner, const char* title, const char* output, 
                           int32_t orientation, int32_t /*paper*/, int32_t /*tools*/,
                           int32_t options) {
   return Guard([&] { return StartDoc(owner, title, output, orientation, options); },
-               kPdStartNoSpool);
+               kPdStartNoSpool, kPdStartOutOfMemory);
 }
 
 int32_t WINAPI pdNewPage(int32_t doc, int32_t orientation, int32_t /*paper*/, int32_t /*tools*/) {
@@ -133,7 +137,7 @@ int32_t WINAPI pdCheckAbort(int32_t doc) {
         OpenDocument* d = Find(doc);
         return d && d->progress.Poll(false) ? 1 : 0;
       },
-      0);
+      0, 0);
 }
 
 int32_t WINAPI pdSetProgress(int32_t doc, int32_t percent) {

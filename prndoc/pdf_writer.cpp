@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/cp1252_chars.h"
 #include "prndoc/font_metrics.h"
 #include "prndoc/output_file.h"
 
@@ -59,6 +60,26 @@ void Literal(std::string& out, std::string_view text) {
       out += char(c);
   }
   out += ')';
+}
+
+// Appends `text` (code page 1252) as a PDF text string, as the information dictionary takes it:
+// plain printable ASCII as a literal, anything else as UTF-16BE with its byte-order mark (in
+// hexadecimal), since readers take a literal there as PDFDocEncoding, which differs from code
+// page 1252 in 0x80..0x9F and would show curly quotes as ligatures and the euro sign as a bullet.
+void TextString(std::string& out, std::string_view text) {
+  bool plain = true;
+  for (unsigned char c : text) plain = plain && c >= 0x20 && c < 0x7F;
+  if (plain) {
+    Literal(out, text);
+    return;
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "<FEFF";
+  for (unsigned char c : text) {
+    const char16_t u = vorlan::Cp1252Char(c);
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 0xF];
+  }
+  out += '>';
 }
 
 // What the content stream has set so far, so repeated settings are left out.
@@ -219,7 +240,7 @@ void WriteFixedObjects(PdfFile& pdf, const std::string& title) {
   }
   pdf.BeginObject(8);
   out += "<< /Title ";
-  Literal(out, title);
+  TextString(out, title);
   out += " /Producer (Vorlan) >>\nendobj\n";
 }
 

@@ -11,6 +11,7 @@
 #include "prndoc/page_render_gdi.h"
 #include "prndoc/print_pages.h"
 #include "winui/dialog_template.h"
+#include "winui/guard.h"
 #include "winui/modal_loop.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -155,7 +156,7 @@ void Zoom(Preview& p, double factor) {
   InvalidateRect(p.canvas, nullptr, FALSE);
 }
 
-LRESULT CALLBACK CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CanvasProcUnguarded(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* p = reinterpret_cast<Preview*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   switch (message) {
     case WM_ERASEBKGND: return 1;
@@ -191,6 +192,13 @@ LRESULT CALLBACK CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// What the system calls: an exception is reported and goes no further.
+LRESULT CALLBACK CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(window, message, "draw the page", LRESULT(0), [&] {
+    return CanvasProcUnguarded(window, message, wParam, lParam);
+  });
 }
 
 void RegisterCanvas() {
@@ -251,7 +259,7 @@ void OnCommand(Preview& p, int id, int code) {
   }
 }
 
-INT_PTR CALLBACK PreviewProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR PreviewProcUnguarded(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrA(dialog, DWLP_USER, lParam);
     OnInit(dialog, *reinterpret_cast<Preview*>(lParam));
@@ -271,6 +279,13 @@ INT_PTR CALLBACK PreviewProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     }
   }
   return FALSE;
+}
+
+// What the system calls: an exception is reported and goes no further.
+INT_PTR CALLBACK PreviewProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(dialog, message, "show the print preview", INT_PTR(FALSE), [&] {
+    return PreviewProcUnguarded(dialog, message, wParam, lParam);
+  });
 }
 
 winui::DialogTemplate BuildTemplate(const std::string& caption) {

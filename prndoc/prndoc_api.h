@@ -25,6 +25,7 @@ enum : int32_t {
   kPdStartNoSpool = -1,      // the temporary page file cannot be created
   kPdStartTooMany = -2,      // every handle is in use
   kPdStartBadArgument = -3,  // null title, or an orientation other than portrait (1)
+  kPdStartOutOfMemory = -4,  // memory ran out
 };
 // Errors of the other calls.
 enum : int32_t {
@@ -34,6 +35,7 @@ enum : int32_t {
   kPdSpoolFailed = 3,  // the temporary page file could not be written
   kPdBadArgument = 4,  // null text or face, unknown end code
   kPdWriteFailed = 5,  // the PDF file of end code 2 could not be written
+  kPdOutOfMemory = 6,  // memory ran out (the document stays open and can still be ended)
 };
 // pdStartDoc options (its last argument): show the progress window with its Abort button.
 inline constexpr int32_t kPdOptionProgress = 0x0001;

@@ -1,10 +1,12 @@
-// CSVEdit, the exported entry that opens the CSV editor over a window of the calling program.
+// CSVEdit, the exported entry that opens the CSV editor over a window of the calling program. No
+// exception leaves it.
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include "safe/csv_editor/csv_editor.h"
 #include "safe/vorsafe_api.h"
+#include "winui/guard.h"
 
 VORSAFE_API void WINAPI CSVEdit(HWND owner) {
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
@@ -13,5 +15,8 @@ VORSAFE_API void WINAPI CSVEdit(HWND owner) {
                                                    ICC_HOTKEY_CLASS | ICC_ANIMATE_CLASS |
                                                    ICC_DATE_CLASSES | ICC_INTERNET_CLASSES};
   InitCommonControlsEx(&classes);
-  safe::RunCsvEditor(owner);
+  winui::Guarded(owner, "open the CSV editor", 0, [&] {
+    safe::RunCsvEditor(owner);
+    return 0;
+  });
 }

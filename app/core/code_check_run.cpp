@@ -1,6 +1,8 @@
-// The code check's pass over key 4. In ISRC order the songs sharing a code are neighbours, so one
-// song of look-ahead tells whether a song shares its code: a song is settled (counted and, when
-// at fault, printed) once the song after it has been read, or at the end of the walk.
+// The code check's pass over key 4. In ISRC order the songs sharing a code form one run of equal
+// keys, so a song shares its code when it equals the song before or the song after it: a song is
+// settled (counted and, when at fault, printed) once the song after it has been read, or at the
+// end of the walk. Equality is the key's own (recman's collation), so the run is whole whatever
+// order its songs were added in.
 #include "app/core/code_check_run.h"
 
 #include <cstring>
@@ -8,6 +10,7 @@
 #include "app/core/isrc_validity.h"
 #include "app/core/number_format.h"
 #include "app/core/report_run.h"
+#include "recman/collation.h"
 #include "recman/recman_ops.h"
 
 namespace app {
@@ -18,12 +21,13 @@ constexpr ColumnHead kHeads[] = {
     {5.7f, 0.9f, 0, "Problem"}, {8.0f, 0.95f, 2, "ISRC"},
 };
 
-char Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c); }
+constexpr ReportFont kSummaryFont{10, 0x000000, "Times New Roman"};
 
-// Equal codes as the song file orders them: the 12 stored bytes, letters in either case.
+// Equal codes as the song file's ISRC key compares them: the 12 stored bytes folded by the
+// key's collation (letter case and accents: "A", "a" and an A with diaeresis weigh alike).
 bool SameCode(const SongRecord& a, const SongRecord& b) {
   for (size_t i = field::isrc.offset; i < field::isrc.offset + field::isrc.size; ++i)
-    if (Upper(a.bytes[i]) != Upper(b.bytes[i])) return false;
+    if (rm::FoldByte(a.bytes[i]) != rm::FoldByte(b.bytes[i])) return false;
   return true;
 }
 
@@ -56,13 +60,13 @@ class CodeCheckPass : public ReportPass {
   void Finish(ReportDocument& doc) override {
     if (havePrevious_) Settle(doc, previousSharedBefore_);
     const bool clean = counts_.malformed + counts_.badPrefix + counts_.shared == 0;
-    doc.Font(10, 0, "Times New Roman");
+    doc.Font(kSummaryFont.size, kSummaryFont.colour, kSummaryFont.face);
     if (clean) {
       doc.Text(0.5f, y_, 0, "No problems found");
       y_ = AdvanceLine(doc, y_, *this);
-      doc.Font(10, 0, "Times New Roman");
+      doc.Font(kSummaryFont.size, kSummaryFont.colour, kSummaryFont.face);
     }
-    doc.Text(0.5f, y_, 0, CodeCheckSummary(counts_));
+    FitText(doc, kSummaryFont, {0.5f, y_, 0, 0.5f, 8.0f}, CodeCheckSummary(counts_));
   }
 
  private:
@@ -87,14 +91,14 @@ class CodeCheckPass : public ReportPass {
       problem += problem.empty() ? "Shared code" : ", shared";
     }
     if (problem.empty()) return;
-    PrintSongNames(doc, y_, previous_);
-    doc.Text(5.7f, y_, 0, problem);
     // A malformed code is shown as stored; the others in the reports' dashed form.
     std::string code = ReadFixed(previous_, field::isrc);
     if (previousValidity_ == IsrcValidity::kMalformed)
       code.erase(code.find_last_not_of(' ') + 1);
     else
       code = IsrcWithDashes(previous_);
+    PrintSongNames(doc, y_, previous_);
+    FitText(doc, kSongFont, {5.7f, y_, 0, 5.7f, IsrcLeftEdge(code) - kColumnGap}, problem);
     PrintLineEnd(doc, y_, code);
     y_ = AdvanceLine(doc, y_, *this);
   }

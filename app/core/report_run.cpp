@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/core/date_texts.h"
+#include "prndoc/font_metrics.h"
 #include "recman/recman_ops.h"
 #include "recman/recman_status.h"
 #include "utils/leading_number.h"
@@ -23,6 +24,15 @@ constexpr size_t kTitleLimit = 127;     // 128-byte title buffer
 constexpr size_t kParameterLimit = 80;  // a text parameter in the heading
 constexpr size_t kDocTitleLimit = 40;   // 41-byte document title buffer
 constexpr int kLeft = 0, kCentre = 1, kRight = 2;
+constexpr float kPointsPerInch = 72.0f;
+constexpr float kSmallestSize = 6.0f;  // a text is not shrunk below this, points
+constexpr const char* kCut = "...";
+
+// Width in inches of `text` in `face` at `size` points, by the standard font widths the print
+// engine writes its PDF with: exact for the fonts a document is saved in.
+float WidthInches(const char* face, float size, std::string_view text) {
+  return prndoc::TextWidthPoints(prndoc::PickStandardFont(face, 0), text, size) / kPointsPerInch;
+}
 
 std::string Trimmed(const SongRecord& record, Field f) {
   std::string text = ReadFixed(record, f);
@@ -103,6 +113,34 @@ Filter Apply(ReportKind kind, const Plan& plan, const SongRecord& record) {
 
 }  // namespace
 
+FittedText Fit(const ReportFont& font, float room, const std::string& text) {
+  const float width = WidthInches(font.face, font.size, text);
+  if (width <= room) return {font.size, text};
+  // The largest size, in tenths of a point, at which the text fits: widths grow in proportion
+  // to the size, so rounding the size down keeps the text inside.
+  FittedText fitted{std::floor(font.size * room / width * 10.0f) / 10.0f, text};
+  if (fitted.size >= kSmallestSize) return fitted;
+  fitted.size = kSmallestSize;
+  std::string& shown = fitted.text;
+  while (!shown.empty() && WidthInches(font.face, fitted.size, shown + kCut) > room)
+    shown.pop_back();
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  shown += kCut;
+  return fitted;
+}
+
+void FitText(ReportDocument& doc, const ReportFont& font, const TextPlace& place,
+             const std::string& text) {
+  const FittedText fitted = Fit(font, place.right - place.left, text);
+  if (fitted.size == font.size) {
+    doc.Text(place.x, place.y, place.align, fitted.text);
+    return;
+  }
+  doc.Font(fitted.size, font.colour, font.face);
+  doc.Text(place.x, place.y, place.align, fitted.text);
+  doc.Font(font.size, font.colour, font.face);
+}
+
 std::string IsrcWithDashes(const SongRecord& record) {
   std::string c = ReadFixed(record, field::isrc);
   return c.substr(0, 2) + "-" + c.substr(2, 3) + "-" + c.substr(5, 2) + "-" + c.substr(7, 5);
@@ -125,17 +163,25 @@ std::string ReportTitle(ReportKind kind, const ReportParameter& parameter,
 
 void PrintPageFrame(ReportHost& host, ReportDocument& doc, const std::string& recordLabel,
                     const std::string& title, const ColumnHead* heads, size_t headCount) {
-  doc.Font(12, kBlack, kTimes);
+  const ReportFont titleFont{12, kBlack, kTimes};
+  doc.Font(titleFont.size, titleFont.colour, titleFont.face);
   doc.Rect(0.5f, 0.5f, 8.0f, 0.8f, 1.0f, kWhite, 0);
-  doc.Text(4.25f, 0.56f, kCentre, title);
+  FitText(doc, titleFont, {4.25f, 0.56f, kCentre, 0.5f + kColumnGap, 8.0f - kColumnGap}, title);
   doc.Font(8, kBlue, kCourier);
   for (size_t i = 0; i < headCount; ++i)
     doc.Text(heads[i].x, heads[i].y, heads[i].align, heads[i].text);
   doc.Line(0.5f, 1.2f, 8.0f, 1.2f, 1.0f, kBlack);
-  doc.Font(6, kBlack, kTimes);
-  doc.SpecialText(0.5f, 10.2f, kLeft, recordLabel + "  Page ##pageno## of ##pagecount##");
+  // The footer: the label is cut where the page numbers (room for five digits each) and the
+  // time printed would begin.
+  const ReportFont footFont{6, kBlack, kTimes};
+  doc.Font(footFont.size, footFont.colour, footFont.face);
   ReportClock now = host.Now();
-  doc.Text(8.0f, 10.2f, kRight, "Printed on " + now.date + " at " + now.time);
+  const std::string printed = "Printed on " + now.date + " at " + now.time;
+  const std::string pages = "  Page ##pageno## of ##pagecount##";
+  const float labelRight = 8.0f - WidthInches(kTimes, footFont.size, printed) - kColumnGap -
+                           WidthInches(kTimes, footFont.size, "  Page 00000 of 00000");
+  doc.SpecialText(0.5f, 10.2f, kLeft, Fit(footFont, labelRight - 0.5f, recordLabel).text + pages);
+  doc.Text(8.0f, 10.2f, kRight, printed);
 }
 
 void PrintPageHeading(ReportHost& host, ReportDocument& doc, ReportKind kind,
@@ -151,15 +197,23 @@ void PrintPageHeading(ReportHost& host, ReportDocument& doc, ReportKind kind,
 }
 
 void PrintSongNames(ReportDocument& doc, float y, const SongRecord& record) {
-  doc.Font(8, kBlack, kCourier);
-  doc.Text(0.5f, y, kLeft, Trimmed(record, field::artist));
-  doc.Text(0.8f, y + 0.1f, kLeft, Trimmed(record, field::album));
-  doc.Text(3.1f, y, kLeft, Trimmed(record, field::title));
+  doc.Font(kSongFont.size, kSongFont.colour, kSongFont.face);
+  // The artist and album end before the song column, the title before the next column (5.7 in:
+  // the dates, or the code check's problem).
+  FitText(doc, kSongFont, {0.5f, y, kLeft, 0.5f, 3.1f - kColumnGap},
+          Trimmed(record, field::artist));
+  FitText(doc, kSongFont, {0.8f, y + 0.1f, kLeft, 0.8f, 3.1f - kColumnGap},
+          Trimmed(record, field::album));
+  FitText(doc, kSongFont, {3.1f, y, kLeft, 3.1f, 5.7f - kColumnGap}, Trimmed(record, field::title));
 }
 
 void PrintLineEnd(ReportDocument& doc, float y, const std::string& isrc) {
   doc.Text(8.0f, y + 0.05f, kRight, isrc);
   doc.Line(0.5f, y + 0.23f, 8.0f, y + 0.23f, 1.0f, kGrey);
+}
+
+float IsrcLeftEdge(const std::string& isrc) {
+  return 8.0f - WidthInches(kSongFont.face, kSongFont.size, isrc);
 }
 
 void PrintSongLine(ReportDocument& doc, float y, const SongRecord& record) {

@@ -37,6 +37,40 @@ inline constexpr float kFirstLineY = 1.3f;
 inline constexpr float kLineStep = 0.25f;
 inline constexpr float kLastLineLimit = 9.9f;
 
+// A font as the document takes it: size in points, colour 0x00BBGGRR, face.
+struct ReportFont {
+  float size;
+  uint32_t colour;
+  const char* face;
+};
+// The song lines' font: 8-point black Courier.
+inline constexpr ReportFont kSongFont{8, 0x000000, "Courier New"};
+// The free space kept between a text and the next column, in inches.
+inline constexpr float kColumnGap = 0.1f;
+
+// Where a text goes: its point and alignment, and the column it must stay within (inches).
+struct TextPlace {
+  float x, y;
+  int align;
+  float left, right;
+};
+
+// A text as it fits a column: the size to draw it at and what is drawn.
+struct FittedText {
+  float size;
+  std::string text;
+};
+
+// No text overprints another: one that is wider than `room` inches in `font` is drawn smaller,
+// at the largest tenth of a point down to 6 points at which it fits, and one still too wide at
+// 6 points is cut where it fits with "..." after it. Widths are the print engine's standard font
+// widths, those its PDF is written with.
+FittedText Fit(const ReportFont& font, float room, const std::string& text);
+// Draws `text` fitted to its column; `font` is the document's current font, set again after a
+// text drawn smaller.
+void FitText(ReportDocument& doc, const ReportFont& font, const TextPlace& place,
+             const std::string& text);
+
 // A column head of a page heading: position in inches, alignment, text.
 struct ColumnHead {
   float x, y;
@@ -101,9 +135,12 @@ void PrintSongLine(ReportDocument& doc, float y, const SongRecord& record);
 float NextLine(ReportHost& host, ReportDocument& doc, float y, ReportKind kind,
                const ReportParameter& parameter);
 // The parts every song line shares: the Courier font with the artist, album and title at its
-// start; the ISRC text at the right edge and the grey rule under the line at its end.
+// start, each fitted to its column; the ISRC text at the right edge and the grey rule under the
+// line at its end.
 void PrintSongNames(ReportDocument& doc, float y, const SongRecord& record);
 void PrintLineEnd(ReportDocument& doc, float y, const std::string& isrc);
+// The left edge, in inches, of `isrc` printed by PrintLineEnd.
+float IsrcLeftEdge(const std::string& isrc);
 // The ISRC as shown in a song line: CC-XXX-YY-NNNNN.
 std::string IsrcWithDashes(const SongRecord& record);
 

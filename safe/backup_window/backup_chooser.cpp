@@ -5,6 +5,7 @@
 #include "safe/backup_window/file_list.h"
 #include "safe/backup_window/safe_dialog_style.h"
 #include "winui/centre_on_screen.h"
+#include "winui/guard.h"
 #include "winui/modal_loop.h"
 
 namespace safe {
@@ -25,7 +26,7 @@ std::string SelectedName(HWND dialog) {
   return name;
 }
 
-INT_PTR CALLBACK ChooserProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR ChooserProcUnguarded(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<ChooserState*>(GetWindowLongPtrA(dialog, DWLP_USER));
   switch (msg) {
     case WM_INITDIALOG: {
@@ -56,6 +57,12 @@ INT_PTR CALLBACK ChooserProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam
     }
     default: return FALSE;
   }
+}
+
+// What the system calls: an exception is reported and goes no further.
+INT_PTR CALLBACK ChooserProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(dialog, msg, "choose the backup", INT_PTR(FALSE),
+                               [&] { return ChooserProcUnguarded(dialog, msg, wParam, lParam); });
 }
 
 }  // namespace

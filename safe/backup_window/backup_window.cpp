@@ -7,14 +7,15 @@
 #include <string>
 
 #include "controls/tube_bar.h"
-#include "safe/backup_window/backup_chooser.h"
 #include "safe/backup/backup_pass.h"
+#include "safe/backup/restore_pass.h"
+#include "safe/backup/win32_volume.h"
+#include "safe/backup_window/backup_chooser.h"
 #include "safe/backup_window/drive_list.h"
 #include "safe/backup_window/exe_folder.h"
-#include "safe/backup/restore_pass.h"
 #include "safe/backup_window/safe_dialog_style.h"
-#include "safe/backup/win32_volume.h"
 #include "winui/centre_on_screen.h"
+#include "winui/guard.h"
 #include "winui/label_colour.h"
 #include "winui/modal_loop.h"
 
@@ -172,7 +173,7 @@ void InitWindow(HWND window) {
   winui::CentreOnScreen(window);
 }
 
-INT_PTR CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR WindowProcUnguarded(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: InitWindow(window); return TRUE;
     case WM_CTLCOLORSTATIC:
@@ -189,6 +190,12 @@ INT_PTR CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
       }
     default: return FALSE;
   }
+}
+
+// What the system calls: an exception is reported and goes no further.
+INT_PTR CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(window, msg, "back up or restore the files", INT_PTR(FALSE),
+                               [&] { return WindowProcUnguarded(window, msg, wParam, lParam); });
 }
 
 winui::DialogTemplate WindowTemplate() {

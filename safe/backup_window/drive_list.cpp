@@ -7,6 +7,7 @@
 
 #include "safe/backup_window/list_control.h"
 #include "safe/backup_window/list_rules.h"
+#include "winui/guard.h"
 #include "winui/window_text.h"
 
 namespace safe {
@@ -68,7 +69,7 @@ void DrawDriveItem(HWND combo, const DRAWITEMSTRUCT& item) {
   if (item.itemState & ODS_SELECTED) DrawFocusRect(item.hDC, &item.rcItem);
 }
 
-LRESULT CALLBACK ComboProc(HWND combo, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT ComboProcUnguarded(HWND combo, UINT msg, WPARAM wParam, LPARAM lParam) {
   DriveListData* data = Data(combo);
   if (!data) return DefWindowProcA(combo, msg, wParam, lParam);
   switch (msg) {
@@ -80,6 +81,12 @@ LRESULT CALLBACK ComboProc(HWND combo, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM: DrawDriveItem(combo, *reinterpret_cast<DRAWITEMSTRUCT*>(lParam)); return 1;
     default: return CallWindowProcA(data->saved, combo, msg, wParam, lParam);
   }
+}
+
+// What the system calls: an exception is reported and goes no further.
+LRESULT CALLBACK ComboProc(HWND combo, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(combo, msg, "list the drives", LRESULT(0),
+                               [&] { return ComboProcUnguarded(combo, msg, wParam, lParam); });
 }
 
 // True when the selection ended with a click inside the dropped-down rows or with Enter, and
@@ -128,7 +135,7 @@ void ChangeDrive(HWND outer, HWND combo, WPARAM wParam, LPARAM lParam) {
   SendMessageA(dialog, WM_COMMAND, wParam, lParam);
 }
 
-LRESULT CALLBACK OuterProc(HWND outer, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT OuterProcUnguarded(HWND outer, UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND combo = GetWindow(outer, GW_CHILD);
   switch (msg) {
     case WM_SETFOCUS: SetFocus(combo); return 0;
@@ -151,6 +158,12 @@ LRESULT CALLBACK OuterProc(HWND outer, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     default: return DefWindowProcA(outer, msg, wParam, lParam);
   }
+}
+
+// What the system calls: an exception is reported and goes no further.
+LRESULT CALLBACK OuterProc(HWND outer, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(outer, msg, "list the drives", LRESULT(0),
+                               [&] { return OuterProcUnguarded(outer, msg, wParam, lParam); });
 }
 
 }  // namespace

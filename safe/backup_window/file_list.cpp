@@ -8,6 +8,7 @@
 
 #include "safe/backup_window/list_control.h"
 #include "safe/backup_window/list_rules.h"
+#include "winui/guard.h"
 
 namespace safe {
 
@@ -59,7 +60,7 @@ LRESULT DrawFileItem(HWND list, const DRAWITEMSTRUCT& item) {
   return 1;
 }
 
-LRESULT CALLBACK ListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT ListProcUnguarded(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
   FileListData* data = Data(list);
   if (!data) return DefWindowProcA(list, msg, wParam, lParam);
   HWND dialog = GetParent(GetParent(list));
@@ -104,7 +105,13 @@ LRESULT CALLBACK ListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcA(data->saved, list, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK OuterProc(HWND outer, UINT msg, WPARAM wParam, LPARAM lParam) {
+// What the system calls: an exception is reported and goes no further.
+LRESULT CALLBACK ListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(list, msg, "list the files", LRESULT(0),
+                               [&] { return ListProcUnguarded(list, msg, wParam, lParam); });
+}
+
+LRESULT OuterProcUnguarded(HWND outer, UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND list = GetWindow(outer, GW_CHILD);
   switch (msg) {
     case WM_SETFOCUS: SetFocus(list); return 0;
@@ -122,6 +129,12 @@ LRESULT CALLBACK OuterProc(HWND outer, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: SendMessageA(GetParent(outer), WM_COMMAND, wParam, lParam); return 0;
     default: return DefWindowProcA(outer, msg, wParam, lParam);
   }
+}
+
+// What the system calls: an exception is reported and goes no further.
+LRESULT CALLBACK OuterProc(HWND outer, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(outer, msg, "list the files", LRESULT(0),
+                               [&] { return OuterProcUnguarded(outer, msg, wParam, lParam); });
 }
 
 }  // namespace

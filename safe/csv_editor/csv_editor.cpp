@@ -10,6 +10,7 @@
 
 #include "winui/dialog_template.h"
 #include "winui/file_dialogs.h"
+#include "winui/guard.h"
 #include "winui/message_box.h"
 #include "winui/modal_loop.h"
 
@@ -221,7 +222,7 @@ bool CloseCurrent(CsvEditor& e) {
   return true;
 }
 
-INT_PTR CALLBACK CsvEditorProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+static INT_PTR CsvEditorProcUnguarded(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   CsvEditor& e = Editor();
   switch (msg) {
     case WM_INITDIALOG:
@@ -262,6 +263,13 @@ INT_PTR CALLBACK CsvEditorProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_COMMAND: OnCommand(e, LOWORD(wParam)); return TRUE;
     default: return FALSE;
   }
+}
+
+// What the system calls: an exception is reported and goes no further.
+INT_PTR CALLBACK CsvEditorProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(window, msg, "carry out the command in the CSV editor",
+                               INT_PTR(FALSE),
+                               [&] { return CsvEditorProcUnguarded(window, msg, wParam, lParam); });
 }
 
 HWND CreateCsvEditor(HWND owner) {

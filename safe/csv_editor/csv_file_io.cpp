@@ -10,6 +10,7 @@
 
 #include "safe/csv_editor/csv_editor.h"
 #include "winui/file_dialogs.h"
+#include "winui/guard.h"
 #include "winui/message_box.h"
 
 namespace safe {
@@ -102,6 +103,7 @@ bool WriteReplacing(const std::string& path, const std::string& text, DWORD& err
 }  // namespace
 
 bool LoadCsvFile(CsvEditor& e, const std::string& path) {
+  winui::Activity activity("open the CSV file");
   std::string text;
   DWORD error = 0;
   if (!ReadWholeFile(path, text, error)) {
@@ -126,6 +128,7 @@ bool LoadCsvFile(CsvEditor& e, const std::string& path) {
 }
 
 bool SaveCsvFile(CsvEditor& e, const std::string& path) {
+  winui::Activity activity("save the CSV file");
   const std::string target = path.empty() ? e.fileName : path;
   if (target.empty()) return SaveCsvFileAs(e);
   DWORD error = 0;

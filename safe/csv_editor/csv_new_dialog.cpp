@@ -6,6 +6,7 @@
 
 #include "safe/csv_editor/csv_editor.h"
 #include "winui/dialog_template.h"
+#include "winui/guard.h"
 #include "winui/message_box.h"
 #include "winui/modal_loop.h"
 #include "winui/window_text.h"
@@ -148,7 +149,7 @@ void OnCommand(HWND d, int id, int code) {
   }
 }
 
-INT_PTR CALLBACK NewProc(HWND d, UINT msg, WPARAM wParam, LPARAM) {
+INT_PTR NewProcUnguarded(HWND d, UINT msg, WPARAM wParam, LPARAM) {
   switch (msg) {
     case WM_INITDIALOG:
       SendDlgItemMessageA(d, kNewFieldName, EM_LIMITTEXT, csv::kCsvFieldLimit, 0);
@@ -158,6 +159,12 @@ INT_PTR CALLBACK NewProc(HWND d, UINT msg, WPARAM wParam, LPARAM) {
     case WM_COMMAND: OnCommand(d, LOWORD(wParam), HIWORD(wParam)); return TRUE;
     default: return FALSE;
   }
+}
+
+// What the system calls: an exception is reported and goes no further.
+INT_PTR CALLBACK NewProc(HWND d, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(d, msg, "make the new CSV file", INT_PTR(FALSE),
+                               [&] { return NewProcUnguarded(d, msg, wParam, lParam); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "safe/csv_editor/csv_editor.h"
 #include "winui/dialog_template.h"
+#include "winui/guard.h"
 #include "winui/modal_loop.h"
 #include "winui/window_text.h"
 
@@ -142,7 +143,7 @@ struct RecordDialogData {
   RecordMode mode;
 };
 
-INT_PTR CALLBACK RecordProc(HWND d, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR RecordProcUnguarded(HWND d, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: {
       SetWindowLongPtrA(d, GWLP_USERDATA, lParam);
@@ -170,6 +171,12 @@ INT_PTR CALLBACK RecordProc(HWND d, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     default: return FALSE;
   }
+}
+
+// What the system calls: an exception is reported and goes no further.
+INT_PTR CALLBACK RecordProc(HWND d, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(d, msg, "edit the record", INT_PTR(FALSE),
+                               [&] { return RecordProcUnguarded(d, msg, wParam, lParam); });
 }
 
 }  // namespace

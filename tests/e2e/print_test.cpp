@@ -1,10 +1,12 @@
 // End to end: File > Print opens the Print Songs dialog (options and the box each enables), the
-// refused year texts, Preview of a small file ("Page 1 of 2"), Save as PDF from the
-// preview read back with pdftotext, Esc out of the preview and Abort during a large run.
+// refused year texts, Preview of a small file ("Page 1 of 2"), Save as PDF from the preview read
+// back with pdftotext (the longest fields apart from the next column), Esc out of the preview
+// and Abort during a large run.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <winspool.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -215,7 +217,12 @@ void PrintThroughTheDialog(VorlanSession& s, HWND preview) {
 
 TEST(Print, PreviewPagesAndSavesAPdf) {
   VorlanSession s;
-  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), Numbered(36)));
+  // The song file's longest artist and album, in wide letters, beside a title and a length.
+  const std::string wideArtist(40, 'W'), wideAlbum(40, 'M');
+  std::vector<app::SongRecord> songs = Numbered(36);
+  app::StoreFixed(songs[1], app::field::artist, wideArtist);
+  app::StoreFixed(songs[1], app::field::album, wideAlbum);
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), songs));
   ASSERT_TRUE(s.Start());
   HWND dialog = PreviewAllSongs(s);
   ASSERT_NE(dialog, nullptr);
@@ -237,6 +244,13 @@ TEST(Print, PreviewPagesAndSavesAPdf) {
   EXPECT_NE(text.find("Song 035"), std::string::npos);
   EXPECT_NE(text.find("Page 2 of 2"), std::string::npos);
   EXPECT_NE(text.find("US-ABC-26-00135"), std::string::npos);
+  // Each is read whole and apart from the next column's text: none overprints another.
+  for (const std::string& wide : {wideArtist, wideAlbum}) {
+    const size_t at = text.find(wide);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_TRUE(at + wide.size() < text.size() && isspace(uint8_t(text[at + wide.size()])))
+        << text.substr(at, 60);
+  }
 
   if (HavePrinter()) {
     PrintThroughTheDialog(s, preview);

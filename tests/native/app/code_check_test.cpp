@@ -1,10 +1,14 @@
 // The code check against a recording document: which songs it lists and why, in ISRC order with
-// shared codes together, its summary, its page look, and Abort and a failed read.
+// shared codes together, its summary, its page look, and Abort and a failed read. The listing
+// cases run over the in-memory song file and over a real one, whose key order is the record
+// manager's own.
 #include "app/core/code_check_run.h"
 
 #include <gtest/gtest.h>
 
+#include "recman/recman_ops.h"
 #include "tests/native/app/report_fakes.h"
+#include "tests/native/app/temp_song_file.h"
 
 namespace app {
 namespace {
@@ -43,6 +47,37 @@ Song S(const std::string& artist, const std::string& isrc) {
   return {artist, "Song", "Album", isrc};
 }
 
+// The report host over a real song file: the songs inserted in the order given, read through a
+// read-only handle of the record manager engine.
+class SongFileHost : public MemoryHost {
+ public:
+  explicit SongFileHost(const std::vector<Song>& songs) : MemoryHost({}) {
+    for (const Song& s : songs) {
+      SongRecord r = testing::MakeSong(s);
+      EXPECT_EQ(file_.Insert(r), rm::kOk);
+    }
+  }
+  int32_t OpenSongFile() override {
+    events.push_back("open");
+    reader_ = file_.rm().Open(file_.path().c_str(), rm::kModeReadOnly);
+    return reader_;
+  }
+  int32_t CountSongs() override { return file_.rm().Count(reader_); }
+  int32_t ReadSong(int32_t op, SongRecord& record, const std::string& key,
+                   int32_t keyNumber) override {
+    return file_.rm().Op(op, reader_, record.bytes, kSongRecordSize, key.data(),
+                         int32_t(key.size()), keyNumber);
+  }
+  void CloseSongFile() override {
+    events.push_back("close");
+    file_.rm().Close(reader_);
+  }
+
+ private:
+  TempSongFile file_{"code_check.dat"};
+  int32_t reader_ = 0;
+};
+
 TEST(CodeCheck, ListsMalformedUnknownPrefixAndSharedCodes) {
   struct Case {
     const char* name;
@@ -74,6 +109,31 @@ TEST(CodeCheck, ListsMalformedUnknownPrefixAndSharedCodes) {
        {"A|Shared code|us-abc-26-00001", "B|Shared code|US-ABC-26-00001"},
        "2 songs checked: 0 malformed, 0 with an unknown country prefix, 2 sharing 1 code; 0 "
        "without a code yet"},
+      // The key folds accents as well as case: the three are one code, and the song file keeps
+      // them in the order added, so a comparison weaker than the key's splits the run
+      // differently in each order.
+      {"codes the key folds alike are one code, added in one order",
+       {S("A", "USABC2600001"),
+        S("B",
+          "US\xC4"
+          "BC2600001"),
+        S("C", "usabc2600001")},
+       {"A|Shared code|US-ABC-26-00001",
+        "B|Malformed, shared|US\xC4"
+        "BC2600001",
+        "C|Shared code|us-abc-26-00001"},
+       "3 songs checked: 1 malformed, 0 with an unknown country prefix, 3 sharing 1 code; 0 "
+       "without a code yet"},
+      {"codes the key folds alike are one code, added in another order",
+       {S("C", "usabc2600001"), S("A", "USABC2600001"),
+        S("B",
+          "US\xC4"
+          "BC2600001")},
+       {"C|Shared code|us-abc-26-00001", "A|Shared code|US-ABC-26-00001",
+        "B|Malformed, shared|US\xC4"
+        "BC2600001"},
+       "3 songs checked: 1 malformed, 0 with an unknown country prefix, 3 sharing 1 code; 0 "
+       "without a code yet"},
       {"unknown prefix and malformed, one of them shared",
        {S("A", "XXABC2600001"), S("B", "USAB1"), S("C", "USABC2600001"), S("D", "USAB1"),
         S("E", "US-ABC-26-1")},
@@ -87,9 +147,7 @@ TEST(CodeCheck, ListsMalformedUnknownPrefixAndSharedCodes) {
        "3 songs checked: 0 malformed, 0 with an unknown country prefix, 0 sharing 0 codes; 3 "
        "without a code yet"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MemoryHost host(c.songs);
+  auto check = [](MemoryHost& host, const Case& c) {
     CheckCodes(host);
     EXPECT_EQ(Listed(host.doc), c.listed);
     EXPECT_EQ(Summary(host.doc), c.summary);
@@ -100,6 +158,17 @@ TEST(CodeCheck, ListsMalformedUnknownPrefixAndSharedCodes) {
     EXPECT_EQ(host.events,
               (std::vector<std::string>{"open", "start Vorlan - 12-13-2026", "close"}));
     EXPECT_EQ(host.doc.endCode, kReportEndPreview);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      SCOPED_TRACE("in memory");
+      MemoryHost host(c.songs);
+      check(host, c);
+    }
+    SCOPED_TRACE("song file");
+    SongFileHost host(c.songs);
+    check(host, c);
   }
 }
 

@@ -2,7 +2,11 @@
 #include "tests/native/app/report_fakes.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "prndoc/font_metrics.h"
+
+#include "recman/collation.h"
 #include "recman/recman_ops.h"
 #include "recman/recman_status.h"
 
@@ -21,8 +25,9 @@ std::string Hex(uint32_t v) {
   return text;
 }
 
+// The key as the song file compares it: folded by the record manager's collation.
 std::string Folded(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : s) c = char(rm::FoldByte(static_cast<uint8_t>(c)));
   return s;
 }
 
@@ -43,12 +48,16 @@ SongRecord MakeSong(const Song& s) {
 
 void RecordingDocument::Font(float size, uint32_t colour, const std::string& face) {
   calls.push_back("Font " + Num(size) + " " + Hex(colour) + " " + face);
+  size_ = size;
+  face_ = face;
 }
 void RecordingDocument::Text(float x, float y, int align, const std::string& text) {
   calls.push_back("Text " + Num(x) + " " + Num(y) + " " + std::to_string(align) + " " + text);
+  texts.push_back({page_, x, y, align, size_, face_, text});
 }
 void RecordingDocument::SpecialText(float x, float y, int align, const std::string& text) {
   calls.push_back("Special " + Num(x) + " " + Num(y) + " " + std::to_string(align) + " " + text);
+  texts.push_back({page_, x, y, align, size_, face_, text});
 }
 void RecordingDocument::Line(float x1, float y1, float x2, float y2, float width, uint32_t colour) {
   calls.push_back("Line " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + " " +
@@ -85,6 +94,47 @@ std::vector<std::string> RecordingDocument::SongArtists(size_t page) const {
       artists.push_back(c.substr(17));
   }
   return artists;
+}
+
+std::vector<std::string> Overprints(const RecordingDocument& doc) {
+  struct Extent {
+    const PlacedText* t;
+    float left, right;
+  };
+  std::vector<Extent> extents;
+  for (const PlacedText& t : doc.texts) {
+    std::string shown = t.text;
+    for (const std::string token : {"##pageno##", "##pagecount##"})
+      for (size_t at; (at = shown.find(token)) != std::string::npos;)
+        shown.replace(at, token.size(), "99999");
+    const float width =
+        prndoc::TextWidthPoints(prndoc::PickStandardFont(t.face, 0), shown, t.size) / 72.0f;
+    const float left = t.x - (t.align == 1 ? width / 2 : t.align == 2 ? width : 0.0f);
+    extents.push_back({&t, left, left + width});
+  }
+  constexpr float kSlack = 1e-4f;
+  auto name = [](const Extent& e) {
+    return "\"" + e.t->text + "\" at " + Num(e.t->x) + "," + Num(e.t->y) + " page " +
+           std::to_string(e.t->page) + " [" + Num(e.left) + ", " + Num(e.right) + "] " +
+           Num(e.t->size) + " pt";
+  };
+  std::vector<std::string> found;
+  for (size_t i = 0; i < extents.size(); ++i) {
+    const Extent& a = extents[i];
+    if (a.t->size < 6.0f) found.push_back("below 6 pt: " + name(a));
+    if (a.left < 0.5f - kSlack || a.right > 8.0f + kSlack)
+      found.push_back("off the rule: " + name(a));
+    const bool songLine = a.t->face == "Courier New" && a.t->y >= 1.3f - kSlack && a.t->y < 10.0f;
+    if (songLine && a.t->align == 0 && a.t->x < 3.1f && a.right > 3.1f + kSlack)
+      found.push_back("into the song column: " + name(a));
+    for (size_t j = i + 1; j < extents.size(); ++j) {
+      const Extent& b = extents[j];
+      if (b.t->page != a.t->page || std::fabs(b.t->y - a.t->y) > 0.05f + kSlack) continue;
+      if (a.right > b.left + kSlack && b.right > a.left + kSlack)
+        found.push_back(name(a) + " overprints " + name(b));
+    }
+  }
+  return found;
 }
 
 int32_t MemoryHost::OpenSongFile() {

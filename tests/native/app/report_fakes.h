@@ -1,5 +1,6 @@
 // A recording report document and a host over songs held in memory, for the report tests: the
-// host keeps its songs in key order (letters folded to one case, as the record manager does),
+// host keeps its songs in key order (folded by the record manager's collation, equal keys in the
+// order added, as the song file keeps them),
 // can fail any read, and records what it was asked; the document records every engine call as
 // a line of text.
 #pragma once
@@ -20,9 +21,21 @@ struct Song {
 
 SongRecord MakeSong(const Song& s);
 
+// A text as drawn: its page (0-based), place, alignment and the font it was drawn in.
+struct PlacedText {
+  size_t page;
+  float x, y;
+  int align;
+  float size;
+  std::string face, text;
+};
+
 class RecordingDocument : public ReportDocument {
  public:
-  void NewPage() override { calls.push_back("NewPage"); }
+  void NewPage() override {
+    calls.push_back("NewPage");
+    ++page_;
+  }
   void Font(float size, uint32_t colour, const std::string& face) override;
   void Text(float x, float y, int align, const std::string& text) override;
   void SpecialText(float x, float y, int align, const std::string& text) override;
@@ -40,11 +53,25 @@ class RecordingDocument : public ReportDocument {
   std::vector<std::string> SongArtists(size_t page) const;
 
   std::vector<std::string> calls;
+  std::vector<PlacedText> texts;  // Text and SpecialText calls
   std::vector<int> progress;
   int abortChecks = 0;
   int abortAt = -1;  // CheckAbort answers true on this call (1-based)
   int endCode = 0;
+
+ private:
+  size_t page_ = 0;
+  float size_ = 0;
+  std::string face_;
 };
+
+// The texts of `doc` that overprint another or leave their room, as readable lines (none when
+// the layout is sound). Extents are measured with the standard font widths the PDF is written
+// with, page numbers taken as five digits: texts whose rows are within 0.05 in of each other
+// must not overlap; on the song lines (Courier), the artist and album end before the song column
+// (3.1 in);
+// every text stays within the rule's ends (0.5 to 8.0 in) and at 6 points or more.
+std::vector<std::string> Overprints(const RecordingDocument& doc);
 
 class MemoryHost : public ReportHost {
  public:

@@ -2,6 +2,7 @@
 // title, the heading and song line layout, progress and Abort, and every failure path.
 #include <gtest/gtest.h>
 
+#include "app/core/code_check_run.h"
 #include "tests/native/app/report_fakes.h"
 
 namespace app {
@@ -166,6 +167,67 @@ TEST(Report, HeadingAndSongLineLayout) {
       "Line 0.50 1.78 8.00 1.78 1.00 969696",
   };
   EXPECT_EQ(all.doc.Page(0), want);
+}
+
+// The song file allows 40 characters a name; in wide letters at 8 points they ran into the next
+// column ("...Edicion De00:08:48"). Every kind, and the code check, fits them.
+TEST(Report, LongFieldsStayInTheirColumns) {
+  const std::string w40(40, 'W'), m40(40, 'M');
+  const std::string mixed = "Grandes Exitos: Edici\xF3n De Lujo Remaster";  // 40 characters
+  std::vector<Song> songs = {
+      {w40, w40, m40, "USABC2600001", 528, 9000, 9100, true},
+      {w40, mixed, mixed, "XXABC2600002", 528, 9000, 9100, true},
+      {w40, "Short", w40, "XXABC2600002", 59, 9000, 0, false},
+  };
+  struct Case {
+    const char* name;
+    void (*run)(MemoryHost&);
+    bool firstSongListed;  // the song with the album of M's
+  } cases[] = {
+      {"all songs",
+       [](MemoryHost& h) {
+         PrintReport(h, {ReportKind::kAllSongs, ""});
+       },
+       true},
+      {"codes this year",
+       [](MemoryHost& h) {
+         PrintReport(h, {ReportKind::kCodesThisYear, ""});
+       },
+       true},
+      {"songs by an 80-letter artist",
+       [](MemoryHost& h) {
+         PrintReport(h, {ReportKind::kSongsByArtist, std::string(80, 'W')});
+       },
+       true},
+      {"songs on the album",
+       [](MemoryHost& h) {
+         PrintReport(h, {ReportKind::kSongsOnAlbum, std::string(40, 'W')});
+       },
+       false},
+      {"code check: the shared unknown prefix", [](MemoryHost& h) { CheckCodes(h); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryHost host(songs);
+    host.label = std::string(200, 'W');
+    c.run(host);
+    ASSERT_GE(host.doc.texts.size(), 17u);  // the heading and a song at least
+    EXPECT_EQ(testing::Overprints(host.doc), std::vector<std::string>{});
+    // Names are drawn whole, smaller; the label, already at 6 points, is cut with "...".
+    auto drawn = [&](const std::string& text) {
+      for (const auto& t : host.doc.texts)
+        if (t.text == text) return true;
+      return false;
+    };
+    EXPECT_TRUE(drawn(w40));
+    EXPECT_EQ(drawn(m40), c.firstSongListed);
+    EXPECT_EQ(drawn(mixed), c.run != cases[3].run);
+    bool labelCut = false;
+    for (const auto& t : host.doc.texts)
+      labelCut =
+          labelCut || t.text.find("W...  Page ##pageno## of ##pagecount##") != std::string::npos;
+    EXPECT_TRUE(labelCut);
+  }
 }
 
 TEST(Report, ProgressCountsEveryRecordReadAndAbortDiscards) {

@@ -127,6 +127,33 @@ TEST_F(PdfWriterTest, PopplerReadsPagesTextsAndPositions) {
   EXPECT_NEAR(xMin, 36.0, 0.5);
 }
 
+// The document title as readers show it: code page 1252 text outside ASCII (the euro sign and
+// curly quotes sit where PDFDocEncoding has a bullet and ligatures) read as its characters, and
+// the literal string's escapes intact.
+TEST_F(PdfWriterTest, TitlesReadBackAsWritten) {
+  struct Case {
+    const char* title;  // code page 1252
+    const char* shown;  // UTF-8
+  } cases[] = {
+      {"Vorlan - (12-13-2026) \\ plain", "Vorlan - (12-13-2026) \\ plain"},
+      {"\x80 \x93"
+       "Caf\xE9\x94 \x85 \x8C\x9F",
+       "\xE2\x82\xAC \xE2\x80\x9C"
+       "Caf\xC3\xA9\xE2\x80\x9D \xE2\x80\xA6 \xC5\x92\xC5\xB8"},
+      {"Songs By Bj\xF6rk (\xBD)", "Songs By Bj\xC3\xB6rk (\xC2\xBD)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Document doc(c.title, CreateSpoolFile());
+    ASSERT_TRUE(doc.NewPage());
+    ASSERT_TRUE(doc.Finish());
+    std::string pdf = PathOf("titled.pdf");
+    ASSERT_EQ(WritePdf(doc, pdf), 0);
+    std::string info = RunCommand("pdfinfo -enc UTF-8 '" + pdf + "' 2>&1");
+    EXPECT_EQ(InfoValue(info, "Title"), c.shown) << info;
+  }
+}
+
 TEST_F(PdfWriterTest, ContentIsCompressedAndSmall) {
   Document doc("big", CreateSpoolFile());
   const int kPages = 200;

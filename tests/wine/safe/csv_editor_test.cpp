@@ -1,7 +1,8 @@
 // The CSV editor window in process under Wine: files dropped on it (two refused with the
 // message, one loaded into the grid), the lines-with-extra-fields note, and saving: a save
 // lands complete, and a save that does not fit on the full floppy in drive A: is reported with
-// the old file left as it was and the table still marked modified.
+// the old file left as it was and the table still marked modified. Memory running out while
+// opening or saving is shown and changes no file.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -19,6 +21,19 @@
 
 #include "safe/csv_editor/csv_editor.h"
 #include "tests/wine/controls/picture.h"
+
+// Memory running out, on demand: the editor is linked into this program, so it allocates through
+// these, and while a case sets a limit every larger allocation fails with std::bad_alloc.
+static std::atomic<size_t> failAbove{SIZE_MAX};
+
+void* operator new(size_t n) {
+  if (n > failAbove) throw std::bad_alloc();
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+// Not inlined: the compiler would otherwise see free() meet a pointer from operator new.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace safe {
 namespace {
@@ -233,6 +248,42 @@ TEST_F(CsvEditorTest, SaveReplacesOnlyWhenComplete) {
   if (h != INVALID_HANDLE_VALUE) FindClose(h);
   DeleteFileA(filler.c_str());
   DeleteFileA(onFloppy.c_str());
+}
+
+// Running out of memory while opening or saving is shown as what was being done, the files on
+// disk stay as they were and the editor goes on working.
+TEST_F(CsvEditorTest, OutOfMemoryIsShownAndChangesNoFile) {
+  constexpr size_t kLimit = 1 << 20;
+  const std::string big = dir + "big.csv";
+  std::string lines = "Name,Note\r\n";
+  while (lines.size() < 2 * kLimit) lines += "a song with a name,and a note\r\n";
+  PutFile(big, lines);
+  failAbove = kLimit;
+  EXPECT_EQ(AnswerBox(window, IDOK,
+                      [&] {
+                        SendMessageA(window, WM_DROPFILES,
+                                     reinterpret_cast<WPARAM>(MakeDrop({big})), 0);
+                      }),
+            "CSV File Editor|Not enough memory to open the CSV file.");
+  failAbove = SIZE_MAX;
+  EXPECT_EQ(Title(window), "CSV File Editor");
+  EXPECT_EQ(GetFile(big), lines);
+
+  // Still working: a file loads, and a save that runs out of memory keeps the file and the edit.
+  const std::string small = dir + "small.csv";
+  PutFile(small, "Name,Note\r\nx,y\r\n");
+  SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({small})), 0);
+  ASSERT_EQ(Title(window), "CSV File Editor - [" + small + "]");
+  CsvEditor& e = Editor();
+  e.table.rows[0][1] = std::string(2 * kLimit, 'n');
+  e.modified = true;
+  failAbove = kLimit;
+  EXPECT_EQ(AnswerBox(window, IDOK, [&] { SendMessageA(window, WM_COMMAND, kCsvSave, 0); }),
+            "CSV File Editor - [" + small + "]|Not enough memory to save the CSV file.");
+  failAbove = SIZE_MAX;
+  EXPECT_EQ(GetFile(small), "Name,Note\r\nx,y\r\n");
+  EXPECT_TRUE(e.modified);
+  EXPECT_TRUE(IsWindow(window));
 }
 
 // Screenshots for review: the editor with a loaded export file, the New CSV File dialog and
