@@ -2,7 +2,7 @@
 // one or more disks).
 #include "safe/backup/backup_pass.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "safe/backup/disk_writer.h"
 #include "safe/backup/safe_messages.h"
@@ -60,6 +60,12 @@ bool StoreFiles(SafeSession& session) {
   session.spliced.clear();
   Volume& volume = session.volume;
   Dialogue& ui = session.ui;
+  // The disk header counts the table's entries in 7 bits: a longer list would make a set whose
+  // restore reads only the first 128.
+  if (session.files.size() > kMaxEntries) {
+    ui.Show(msg::TooManyFiles(session.files.size()));
+    return false;
+  }
   IoError error;
   auto footer = volume.Open(session.WorkFile(kFooterFile), OpenMode::kCreate, &error);
   auto raw = volume.Open(session.WorkFile(kRawDataFile), OpenMode::kCreate, &error);
@@ -132,18 +138,22 @@ bool WriteBackupDisks(SafeSession& session) {
   }
   std::string drive = session.drive.substr(0, 2);
   Volume& volume = session.volume;
+  IoError error;
+  auto raw = volume.Open(session.WorkFile(kRawDataFile), OpenMode::kRead, &error);
+  auto footer = volume.Open(session.WorkFile(kFooterFile), OpenMode::kRead, &error);
+  const uint64_t count = footer ? footer->Length() / kEntrySize : 0;
+  // A table longer than the header can count is refused before anything on the drive changes.
+  if (count > kMaxEntries) {
+    session.ui.Show(msg::TooManyFiles(static_cast<size_t>(count)));
+    return false;
+  }
   std::string path =
       BackupFilePath(drive, now, [&](const std::string& p) { return volume.Exists(p); });
   if (volume.Exists(path)) {
     if (session.ui.Show(msg::Overwrite()) != Answer::kYes) return false;
     volume.Delete(path);
   }
-  IoError error;
-  auto raw = volume.Open(session.WorkFile(kRawDataFile), OpenMode::kRead, &error);
-  auto footer = volume.Open(session.WorkFile(kFooterFile), OpenMode::kRead, &error);
-  uint64_t count = footer ? footer->Length() / kEntrySize : 0;
   if (!raw || count == 0) return false;
-  count = std::min<uint64_t>(count, kMaxEntries);
   BackupStream stream(volume, *raw, session.spliced);
   DiskWriter writer(session, drive, path, setId, static_cast<uint8_t>(count - 1));
   return writer.Run(stream, *footer);
