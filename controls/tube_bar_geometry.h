@@ -4,6 +4,7 @@
 // procedure so it builds and is tested on every platform.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -38,8 +39,11 @@ Colour SchemeColour(int scheme, int k);
 Ramp BuildRamp();
 
 // Ramp index of the first colour of `scheme` (scheme * 24 + 1), and back: the scheme whose first
-// colour is at `rampStart` (rampStart / 24 rounded to the nearest integer).
-inline int RampStart(int scheme) { return scheme * kSchemeColours + 1; }
+// colour is at `rampStart` (rampStart / 24 rounded to the nearest integer). A scheme below 0 is
+// taken as 0 and one above 7 as 7, so no line of the tube reads outside the ramp.
+inline int RampStart(int scheme) {
+  return std::clamp(scheme, 0, kSchemeCount - 1) * kSchemeColours + 1;
+}
 int SchemeOf(int rampStart);
 
 // Ramp index of each line of the tube, lines 0..n where n is the height - 1 for a ramp running

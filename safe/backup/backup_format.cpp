@@ -157,8 +157,9 @@ bool IsPlainFileName(std::string_view name) {
   for (const char* device : kDevices) {
     if (stem == device) return false;
   }
-  if (stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
-      stem[3] <= '9') {
+  // COM and LPT take a digit 0-9 or a superscript one, two or three (Windows-1252 B9, B2, B3).
+  if (stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+      std::strchr("0123456789\xB9\xB2\xB3", stem[3]) != nullptr) {
     return false;
   }
   return true;

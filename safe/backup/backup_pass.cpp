@@ -2,9 +2,9 @@
 // one or more disks).
 #include "safe/backup/backup_pass.h"
 
-#include <algorithm>
-#include <cctype>
+#include <utility>
 
+#include "safe/backup/disk_writer.h"
 #include "safe/backup/safe_messages.h"
 
 namespace safe {
@@ -60,6 +60,12 @@ bool StoreFiles(SafeSession& session) {
   session.spliced.clear();
   Volume& volume = session.volume;
   Dialogue& ui = session.ui;
+  // The disk header counts the table's entries in 7 bits: a longer list would make a set whose
+  // restore reads only the first 128.
+  if (session.files.size() > kMaxEntries) {
+    ui.Show(msg::TooManyFiles(session.files.size()));
+    return false;
+  }
   IoError error;
   auto footer = volume.Open(session.WorkFile(kFooterFile), OpenMode::kCreate, &error);
   auto raw = volume.Open(session.WorkFile(kRawDataFile), OpenMode::kCreate, &error);
@@ -122,212 +128,6 @@ bool StoreFiles(SafeSession& session) {
   return true;
 }
 
-namespace {
-
-// One run of pass 2: the state that moves from disk to disk.
-class DiskWriter {
- public:
-  DiskWriter(SafeSession& session, std::string drive, std::string path, int32_t setId,
-             uint8_t countAndLast)
-      : s_(session),
-        drive_(std::move(drive)),
-        path_(std::move(path)),
-        floppy_(IsFloppyDrive(drive_)),
-        setId_(setId),
-        countAndLast_(countAndLast) {}
-
-  bool Run(BackupStream& stream, VolumeFile& footer);
-
- private:
-  bool StartDisk();
-  bool HoldsEarlierDiskOfThisSet(unsigned* held);
-  bool NextDisk();
-  bool CopyStream(BackupStream& stream);
-  bool ReadTable(BackupStream& stream, VolumeFile& footer, Bytes* table);
-  bool WriteTable(const Bytes& table);
-  bool MarkLastDisk();
-  bool Abandon(IoError error);
-
-  SafeSession& s_;
-  std::string drive_, path_;
-  bool floppy_;
-  int32_t setId_;
-  uint8_t countAndLast_;
-  unsigned disk_ = 1;
-  std::unique_ptr<VolumeFile> out_;
-};
-
-// Creates the backup file on the disk in the drive and writes its header, asking again while
-// that fails. False when the user gives up.
-bool DiskWriter::StartDisk() {
-  for (;;) {
-    unsigned held = 0;
-    if (disk_ > 1 && HoldsEarlierDiskOfThisSet(&held)) {
-      if (s_.ui.Show(msg::SameDiskAgain(held, disk_)) != Answer::kOk) return false;
-      continue;
-    }
-    IoError error;
-    out_ = s_.volume.Open(path_, OpenMode::kCreate, &error);
-    if (!out_) {
-      if (s_.ui.Show(msg::NotReady(drive_)) == Answer::kAbort) return false;
-      continue;
-    }
-    auto header = EncodeHeader({countAndLast_, setId_, static_cast<uint8_t>(disk_ - 1)});
-    if (out_->Write(header.data(), header.size()) != IoError::kNone) {
-      out_.reset();
-      if (s_.ui.Show(msg::WriteError(drive_)) == Answer::kAbort) {
-        s_.volume.Delete(path_);
-        return false;
-      }
-      continue;
-    }
-    s_.ui.SetStatus("Writing Disk #" + std::to_string(disk_));
-    s_.ui.Pump();
-    return true;
-  }
-}
-
-// A floppy whose backup file is an earlier disk of the set being written was not swapped:
-// writing on would destroy that disk.
-bool DiskWriter::HoldsEarlierDiskOfThisSet(unsigned* held) {
-  if (!s_.volume.Exists(path_)) return false;
-  IoError error;
-  auto in = s_.volume.Open(path_, OpenMode::kRead, &error);
-  if (!in) return false;
-  uint8_t bytes[kHeaderSize];
-  size_t got = 0;
-  BackupHeader header;
-  if (ReadFully(*in, bytes, sizeof bytes, &got) != IoError::kNone || got != sizeof bytes ||
-      !DecodeHeader(bytes, &header) || header.setId != setId_ || header.diskIndex + 1u >= disk_) {
-    return false;
-  }
-  *held = header.diskIndex + 1u;
-  return true;
-}
-
-// The disk in the drive is full: says so, asks for the next one and starts it.
-bool DiskWriter::NextDisk() {
-  out_.reset();
-  s_.ui.Show(msg::DiskComplete(disk_, drive_));
-  ++disk_;
-  if (s_.ui.Show(msg::NextDiskForBackup(disk_)) != Answer::kOk) return false;
-  return StartDisk();
-}
-
-// Ends the backup without a set: the partial backup file goes and the user is told why (on a
-// fixed drive a full drive ends it too, as there is no next disk to ask for).
-bool DiskWriter::Abandon(IoError error) {
-  out_.reset();
-  s_.volume.Delete(path_);
-  s_.ui.Show(error == IoError::kDiskFull ? msg::DriveFull(drive_) : msg::CannotWriteBackup(drive_));
-  return false;
-}
-
-bool DiskWriter::CopyStream(BackupStream& stream) {
-  const size_t chunk = floppy_ ? kBlockSize : kFixedDriveChunk;
-  const uint64_t total = stream.Length();
-  Bytes buffer(chunk);
-  for (;;) {
-    uint64_t from = stream.Position();
-    size_t got = 0;
-    if (ReadFully(stream, buffer.data(), chunk, &got) != IoError::kNone) {
-      out_.reset();
-      s_.volume.Delete(path_);
-      s_.ui.Show(stream.FailedPath().empty() ? msg::CannotWriteWorkFile(s_.WorkFile(kRawDataFile))
-                                             : msg::CannotReadFile(stream.FailedPath()));
-      return false;
-    }
-    if (got == 0) return true;
-    uint64_t at = out_->Position();
-    IoError error = out_->Write(buffer.data(), got);
-    if (error != IoError::kNone) {
-      if (!floppy_) return Abandon(error);
-      // The disk keeps whole blocks only; the block that did not fit starts the next disk.
-      if (out_->Truncate(at) != IoError::kNone) return Abandon(IoError::kOther);
-      stream.Seek(from);
-      if (!NextDisk()) return false;
-      continue;
-    }
-    s_.ui.SetProgress(ProgressPercent(from + 1 + chunk, total));
-  }
-}
-
-bool DiskWriter::WriteTable(const Bytes& table) {
-  bool fits = table.size() <= s_.volume.FreeSpace(drive_);
-  if (fits) {
-    uint64_t at = out_->Position();
-    IoError error = out_->Write(table.data(), table.size());
-    if (error == IoError::kNone) return true;
-    if (!floppy_) return Abandon(error);
-    if (out_->Truncate(at) != IoError::kNone) return Abandon(IoError::kOther);
-  } else if (!floppy_) {
-    return Abandon(IoError::kDiskFull);
-  }
-  // The table goes on a disk of its own, after the header.
-  if (!NextDisk()) return false;
-  if (out_->Write(table.data(), table.size()) != IoError::kNone) {
-    return Abandon(IoError::kOther);
-  }
-  return true;
-}
-
-bool DiskWriter::MarkLastDisk() {
-  uint8_t header[kHeaderSize];
-  size_t got = 0;
-  if (out_->Seek(0) != IoError::kNone ||
-      ReadFully(*out_, header, sizeof header, &got) != IoError::kNone || got != sizeof header) {
-    return Abandon(IoError::kOther);
-  }
-  header[2] |= kLastDisk;
-  if (out_->Seek(0) != IoError::kNone || out_->Write(header, sizeof header) != IoError::kNone) {
-    return Abandon(IoError::kOther);
-  }
-  return true;
-}
-
-// Reads the file table from Footer.BKP and puts in the checksums of the spliced files, which
-// the stream has just taken.
-bool DiskWriter::ReadTable(BackupStream& stream, VolumeFile& footer, Bytes* table) {
-  table->resize(static_cast<size_t>(footer.Length()));
-  size_t got = 0;
-  if (footer.Seek(0) != IoError::kNone ||
-      ReadFully(footer, table->data(), table->size(), &got) != IoError::kNone ||
-      got != table->size()) {
-    out_.reset();
-    s_.volume.Delete(path_);
-    s_.ui.Show(msg::CannotWriteWorkFile(s_.WorkFile(kFooterFile)));
-    return false;
-  }
-  for (const SplicedFile& file : s_.spliced) {
-    if (!stream.ChecksumsComplete() || (file.entry + 1) * kEntrySize > table->size()) {
-      out_.reset();
-      s_.volume.Delete(path_);
-      s_.ui.Show(msg::CannotReadFile(file.path));
-      return false;
-    }
-    uint8_t* at = table->data() + file.entry * kEntrySize;
-    BackupEntry entry = DecodeEntry(at);
-    entry.checksum = file.checksum;
-    auto bytes = EncodeEntry(entry);
-    std::copy(bytes.begin(), bytes.end(), at);
-  }
-  return true;
-}
-
-bool DiskWriter::Run(BackupStream& stream, VolumeFile& footer) {
-  if (!StartDisk()) return false;
-  if (!CopyStream(stream)) return false;
-  Bytes table;
-  if (!ReadTable(stream, footer, &table)) return false;
-  if (!WriteTable(table) || !MarkLastDisk()) return false;
-  out_.reset();
-  if (floppy_) s_.ui.Show(msg::DiskComplete(disk_, drive_));
-  s_.ui.Show(msg::BackupDone());
-  return true;
-}
-
-}  // namespace
-
 bool WriteBackupDisks(SafeSession& session) {
   WorkFileGuard guard(session);
   LocalTime now = session.clock();
@@ -338,18 +138,22 @@ bool WriteBackupDisks(SafeSession& session) {
   }
   std::string drive = session.drive.substr(0, 2);
   Volume& volume = session.volume;
+  IoError error;
+  auto raw = volume.Open(session.WorkFile(kRawDataFile), OpenMode::kRead, &error);
+  auto footer = volume.Open(session.WorkFile(kFooterFile), OpenMode::kRead, &error);
+  const uint64_t count = footer ? footer->Length() / kEntrySize : 0;
+  // A table longer than the header can count is refused before anything on the drive changes.
+  if (count > kMaxEntries) {
+    session.ui.Show(msg::TooManyFiles(static_cast<size_t>(count)));
+    return false;
+  }
   std::string path =
       BackupFilePath(drive, now, [&](const std::string& p) { return volume.Exists(p); });
   if (volume.Exists(path)) {
     if (session.ui.Show(msg::Overwrite()) != Answer::kYes) return false;
     volume.Delete(path);
   }
-  IoError error;
-  auto raw = volume.Open(session.WorkFile(kRawDataFile), OpenMode::kRead, &error);
-  auto footer = volume.Open(session.WorkFile(kFooterFile), OpenMode::kRead, &error);
-  uint64_t count = footer ? footer->Length() / kEntrySize : 0;
   if (!raw || count == 0) return false;
-  count = std::min<uint64_t>(count, kMaxEntries);
   BackupStream stream(volume, *raw, session.spliced);
   DiskWriter writer(session, drive, path, setId, static_cast<uint8_t>(count - 1));
   return writer.Run(stream, *footer);

@@ -9,15 +9,18 @@ namespace safe {
 // Pass 1. Appends each data file's stored image to RAWDATA.BKP and its entry to Footer.BKP; a
 // file stored as it is (above the compression limit) is left in place for pass 2 to copy.
 // A missing file is left out; a file above 1 GiB is left out after a message; a file of 0
-// bytes is deleted and left out. True when the work files are complete; false after a message
-// (a data file that cannot be read, a work file that cannot be written), work files deleted.
+// bytes is deleted and left out. A list of more files than a set holds (kMaxEntries) is refused
+// with a message before anything is written. True when the work files are complete; false
+// after a message (too many files, a data file that cannot be read, a work file that cannot be
+// written), work files deleted.
 bool StoreFiles(SafeSession& session);
 
 // Pass 2. Writes the data stream to the backup file in blocks, asking for the next disk when a
 // floppy fills, and the file table at the end of the last disk (on a disk of its own when it
 // does not fit). On a fixed drive a full drive ends the backup with a message and removes the
-// partial backup file. True only after the success message. The work files are gone after it
-// on every path.
+// partial backup file. A table of more entries than the header counts is refused with a
+// message before the drive is touched. True only after the success message. The work files
+// are gone after it on every path.
 bool WriteBackupDisks(SafeSession& session);
 
 // The Backup button: removes left-over work files, runs both passes with the window busy, and

@@ -1,6 +1,8 @@
 // The texts of backing up and restoring.
 #include "safe/backup/safe_messages.h"
 
+#include "safe/backup/backup_format.h"
+
 namespace safe::msg {
 
 namespace {
@@ -25,6 +27,12 @@ std::string N(unsigned n) { return std::to_string(n); }
 Message TooBig(const std::string& name) {
   return Box("Cannot Backup File!", "File " + name + " is Too Big!" + CR + "File Skipped!",
              Buttons::kOk, Icon::kExclamation);
+}
+Message TooManyFiles(size_t count) {
+  return Box("Too Many Files!",
+             "A backup set holds at most " + std::to_string(kMaxEntries) + " files, not " +
+                 std::to_string(count) + "!" + CR + "The backup was not made.",
+             Buttons::kOk, Icon::kStop);
 }
 Message DriveLetter() {
   return Box("ERROR!", "Destination Drive Letter Error!", Buttons::kOk, Icon::kStop);

@@ -2,6 +2,7 @@
 // icon. CR is a bare carriage return; disk numbers are plain decimal.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "safe/backup/dialogue.h"
@@ -10,6 +11,7 @@ namespace safe::msg {
 
 // Backing up.
 Message TooBig(const std::string& name);
+Message TooManyFiles(size_t count);
 Message DriveLetter();
 Message Overwrite();
 Message NotReady(const std::string& drive);

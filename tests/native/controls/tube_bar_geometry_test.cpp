@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace tubebar;
 
 namespace {
@@ -52,9 +54,16 @@ TEST(TubeBarGeometry, TwentyLinesBrightenToTheMiddleAndDarkenAgain) {
 
 TEST(TubeBarGeometry, LinesNeverLeaveTheirScheme) {
   // Any bar size, from a single line to a wide bar with vertical lines, stays inside the 24
-  // colours of its scheme and starts on the darkest one.
-  for (int scheme : {0, 7}) {
-    const int first = RampStart(scheme);
+  // colours of its scheme and starts on the darkest one. A scheme number outside 0..7 (the
+  // message takes any int) is taken as the nearest scheme, so no line reads past the ramp.
+  const struct {
+    int asked, scheme;
+  } cases[] = {{0, 0}, {7, 7}, {-1, 0}, {8, 7}, {1000, 7}, {INT_MIN, 0}, {INT_MAX, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    const int first = RampStart(c.asked);
+    ASSERT_EQ(first, c.scheme * kSchemeColours + 1);
+    EXPECT_EQ(SchemeOf(first), c.scheme);
     for (int size = 1; size <= 600; ++size) {
       const std::vector<int> lines = LineRampIndices(size, first);
       ASSERT_EQ(lines.size(), static_cast<size_t>(size));

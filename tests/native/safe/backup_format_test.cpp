@@ -166,6 +166,16 @@ TEST(IsPlainFileName, AcceptsOnlyANameInsideItsFolder) {
       {"CON", false},
       {"nul.txt", false},
       {"COM1", false},
+      {"COM0", false},
+      {"lpt0.txt", false},
+      // Superscript one, two and three in Windows-1252 are device digits too.
+      {"COM\xB9", false},
+      {"COM\xB2.DAT", false},
+      {"com\xB3", false},
+      {"LPT\xB9.txt", false},
+      {"LPT\xB2", false},
+      {"LPT\xB3 .DAT", false},
+      {"COM\xBC", true},  // one quarter is not a digit
       {"COM10", true},
       {"CONSOLE.TXT", true},
       {"..VORLAN", true},

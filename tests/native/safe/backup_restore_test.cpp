@@ -33,6 +33,21 @@ class BackupRestore : public SafeTest {
     RunRestore(session);
   }
 
+ public:
+  // Adds `count` small files of the data folder to the backup's list; their paths. Public, as
+  // tables of cases arrange runs through it.
+  std::vector<std::string> ListDataFiles(size_t count) {
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < count; ++i) {
+      const std::string name = "F" + std::to_string(1000 + i) + ".TXT";
+      paths.push_back(session.dataFolder + name);
+      volume.Put(paths.back(), Noise(40 + i, static_cast<uint32_t>(i)));
+      session.files.push_back({true, name});
+    }
+    return paths;
+  }
+
+ protected:
   // A backup file of one disk holding `stream` and a table of `entries`.
   static Bytes HandMadeSet(const Bytes& stream, const std::vector<BackupEntry>& entries) {
     auto head = EncodeHeader({static_cast<uint8_t>(0x80 | (entries.size() - 1)), 1, 0});
@@ -174,6 +189,9 @@ TEST_F(BackupRestore, EveryStopLeavesNoWorkFilesAndNoSuccess) {
       {"work file cannot be written", true,
        [](BackupRestore& t) { t.volume.FailWrites("C:\\VORLAN\\RAWDATA.BKP", IoError::kOther); },
        "Disk Write Error!"},
+      {"more files than a set holds", true,
+       [](BackupRestore& t) { t.ListDataFiles(kMaxEntries + 1 - t.session.files.size()); },
+       "Too Many Files!"},
       {"restore answered No", false, [](BackupRestore&) {}, "Restore Data?"},
       {"nothing on the disk", false, [](BackupRestore&) {}, "NOT A BACKUP!"},
       {"not a backup file, another disk cancelled", false,
@@ -197,6 +215,7 @@ TEST_F(BackupRestore, EveryStopLeavesNoWorkFilesAndNoSuccess) {
     volume = MemoryVolume();
     ui = ScriptedDialogue();
     session.drive = "A:";
+    session.files = kBackupFileList;
     volume.SwapDisk("A:", BlankFloppy());
     PutDataFiles(SettingsText(300), Noise(1000, 1));
     c.arrange(*this);
@@ -237,6 +256,36 @@ TEST_F(BackupRestore, EveryStopLeavesNoWorkFilesAndNoSuccess) {
     EXPECT_TRUE(ui.statuses.empty() || ui.statuses.back() == "Idle");
     EXPECT_FALSE(ui.busy);
   }
+}
+
+// The disk header counts at most 128 files. A list of 128 makes a set that restores every one
+// of them; a table that grew past 128 (the longer list itself is refused by the first pass, see
+// above) is refused before the drive is touched, never written cut and called a success.
+TEST_F(BackupRestore, ASetHoldsAtMost128Files) {
+  PutDataFiles(SettingsText(300), Noise(1000, 1));
+  const std::vector<std::string> extra = ListDataFiles(kMaxEntries - session.files.size());
+  session.drive = "C:";
+  RunBackup(session);
+  EXPECT_EQ(ui.Captions(), std::vector<std::string>{"Success!"});
+  ASSERT_NE(volume.Get(dated), nullptr);
+  EXPECT_EQ(TableOf(*volume.Get(dated)).size(), kMaxEntries);
+  std::vector<Bytes> originals;
+  for (const std::string& path : extra) {
+    originals.push_back(*volume.Get(path));
+    volume.Put(path, Bytes{'x'});
+  }
+  ui = ScriptedDialogue();
+  Restore("C:");
+  EXPECT_EQ(ui.Captions(), (std::vector<std::string>{"Restore Data?", "Success!"}));
+  for (size_t i = 0; i < extra.size(); ++i) EXPECT_EQ(*volume.Get(extra[i]), originals[i]) << i;
+
+  ui = ScriptedDialogue();
+  volume.Put(session.WorkFile(kRawDataFile), Bytes(100, 1));
+  volume.Put(session.WorkFile(kFooterFile), Bytes((kMaxEntries + 1) * kEntrySize, 0));
+  EXPECT_FALSE(WriteBackupDisks(session));
+  EXPECT_EQ(ui.Captions(), std::vector<std::string>{"Too Many Files!"});
+  EXPECT_EQ(volume.Get("C:\\VORLAN06012302.BKP"), nullptr);
+  EXPECT_FALSE(WorkFilesLeft());
 }
 
 // A song file above the compression limit is read while the backup is written; if it is no

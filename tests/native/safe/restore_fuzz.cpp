@@ -3,8 +3,9 @@
 #include "tests/native/safe/restore_fuzz.h"
 
 #include <algorithm>
-#include <set>
+#include <cctype>
 
+#include "safe/backup/backup_reader.h"
 #include "safe/backup/memory_volume.h"
 #include "safe/backup/restore_pass.h"
 
@@ -68,6 +69,54 @@ bool IsPlainFileIn(const std::string& path, const std::string& folder) {
   return path.find('\\', folder.size()) == std::string::npos && path.size() > folder.size();
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Every entry of every file table the disks carry: a restore may read the table of any disk
+// that says it is the last.
+std::vector<BackupEntry> TableEntries(const std::vector<MemoryVolume::Disk>& disks) {
+  std::vector<BackupEntry> entries;
+  for (const MemoryVolume::Disk& disk : disks) {
+    for (const auto& [name, bytes] : disk.files) {
+      DiskLayout layout;
+      if (ReadDiskLayout(bytes.data(), bytes.size(), bytes.size(), &layout) != DiskProblem::kNone ||
+          !layout.header.IsLast()) {
+        continue;
+      }
+      for (size_t i = 0; i < layout.header.EntryCount(); ++i) {
+        entries.push_back(DecodeEntry(bytes.data() + layout.sliceEnd + i * kEntrySize));
+      }
+    }
+  }
+  return entries;
+}
+
+bool IsOneOfTheDisks(const std::string& name, const Bytes& bytes,
+                     const std::vector<MemoryVolume::Disk>& disks) {
+  for (const MemoryVolume::Disk& disk : disks) {
+    if (auto file = disk.files.find(name); file != disk.files.end() && file->second == bytes) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// True when `bytes` at `path` are what an entry of the tables restores there: the file its
+// name and folder give, its length and its checksum.
+bool RestoredFromAnEntry(const std::string& path, const Bytes& bytes,
+                         const std::vector<BackupEntry>& entries) {
+  for (const BackupEntry& entry : entries) {
+    const std::string target = Upper((entry.InDataFolder() ? kData : kProgram) + entry.fileName);
+    if (target == path && entry.fileLength == bytes.size() &&
+        entry.checksum == FileChecksum(bytes)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Bytes PackDisks(bool fixedDrive, const std::vector<Bytes>& disks) {
@@ -80,7 +129,8 @@ Bytes PackDisks(bool fixedDrive, const std::vector<Bytes>& disks) {
   return packed;
 }
 
-std::string RestoreFromBytes(const uint8_t* data, size_t size) {
+std::string RestoreFromBytes(const uint8_t* data, size_t size,
+                             std::map<std::string, Bytes>* after) {
   if (size == 0) return {};
   const bool fixedDrive = (data[0] & 1) != 0;
   const std::string drive = fixedDrive ? "C:" : "A:";
@@ -96,6 +146,8 @@ std::string RestoreFromBytes(const uint8_t* data, size_t size) {
     at += length;
   }
   if (disks.empty()) disks.emplace_back();
+  // A fixed drive holds the one backup file of the first disk; there is nothing to swap.
+  if (fixedDrive) disks.resize(1);
 
   MemoryVolume volume;
   volume.Put(std::string(kProgram) + "VORLAN.INI", Bytes{'o', 'l', 'd'});
@@ -104,8 +156,8 @@ std::string RestoreFromBytes(const uint8_t* data, size_t size) {
   } else {
     volume.SwapDisk(drive, disks.front());
   }
-  std::set<std::string> before;
-  for (const std::string& path : volume.Paths()) before.insert(path);
+  std::map<std::string, Bytes> before;
+  for (const std::string& path : volume.Paths()) before[path] = *volume.Get(path);
 
   AnsweringDialogue ui(volume, drive, disks);
   SafeSession session{volume, ui, kProgram, kData, drive, [] { return LocalTime{}; }};
@@ -113,8 +165,23 @@ std::string RestoreFromBytes(const uint8_t* data, size_t size) {
 
   if (ui.shown > 1000) return "the restore did not end";
   if (ui.maxProgress > 100) return "progress above 100";
+  const std::vector<BackupEntry> entries = TableEntries(disks);
+  for (const auto& [path, bytes] : before) {
+    if (!volume.Exists(path)) return "file removed: " + path;
+  }
   for (const std::string& path : volume.Paths()) {
-    if (before.count(path) != 0) continue;
+    const Bytes& bytes = *volume.Get(path);
+    if (!fixedDrive && path.starts_with(drive)) {
+      // The dialogue swaps the disks in the drive: what it holds is one of them, untouched.
+      if (!IsOneOfTheDisks(path.substr(drive.size()), bytes, disks)) {
+        return "a disk was written: " + path;
+      }
+      continue;
+    }
+    if (IsPlainFileIn(path, kProgram) || IsPlainFileIn(path, kData)) {
+      if (after) (*after)[path] = bytes;
+    }
+    if (auto old = before.find(path); old != before.end() && old->second == bytes) continue;
     if (path.ends_with(".RST")) return "side file left: " + path;
     if (path == std::string(kProgram) + "RAWDATA.BKP" ||
         path == std::string(kProgram) + "FOOTER.BKP") {
@@ -122,6 +189,9 @@ std::string RestoreFromBytes(const uint8_t* data, size_t size) {
     }
     if (!IsPlainFileIn(path, kProgram) && !IsPlainFileIn(path, kData)) {
       return "written outside the folders: " + path;
+    }
+    if (!RestoredFromAnEntry(path, bytes, entries)) {
+      return "restored bytes that no entry holds: " + path;
     }
   }
   return {};

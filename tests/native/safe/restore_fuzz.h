@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,12 @@ namespace safe {
 // little-endian length (cut to what is left) and that many bytes.
 Bytes PackDisks(bool fixedDrive, const std::vector<Bytes>& disks);
 
-// Restores from the disks the bytes describe. Returns what went wrong (a file written outside
-// the program and data folders, a work or side file left, a run that did not end), or empty.
-std::string RestoreFromBytes(const uint8_t* data, size_t size);
+// Restores from the disks the bytes describe. Returns what went wrong, or empty: a file written
+// outside the program and data folders, a work or side file left, a run that did not end, a
+// file removed, or a file written with bytes that are not those of an entry of a file table on
+// the disks (its length and checksum) for that file. When `after` is given it receives every
+// file the program and data folders hold afterwards, by upper-case path.
+std::string RestoreFromBytes(const uint8_t* data, size_t size,
+                             std::map<std::string, Bytes>* after = nullptr);
 
 }  // namespace safe

@@ -1,7 +1,10 @@
 // Restoring from random bytes and from real sets with random damage: the restore always ends,
-// writes nothing outside the program and data folders and leaves no work files.
+// writes nothing outside the program and data folders, leaves no work files, and every file it
+// writes holds the bytes of a table entry for it (length and checksum); real sets restore
+// exactly the files they were made from.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "tests/native/safe/restore_fuzz.h"
@@ -12,10 +15,47 @@ namespace {
 
 class RestoreFuzz : public SafeTest {
  protected:
-  // Real sets: one on a fixed drive, and one spread over small floppies.
+  // The data files the real sets are made from, by upper-case path.
+  const std::map<std::string, Bytes> originals = {
+      {"C:\\VORLAN\\VORLAN.INI", SettingsText(300)},
+      {"C:\\VORLAN\\VORLAN.DAT", Noise(3000, 6)},
+      {"C:\\VORLAN\\DATA\\EXTRA.TXT", SettingsText(700)},
+  };
+
+  // A set such as pass 1 makes when a file is above the compression limit, in small: the song
+  // file stored as it is, the others compressed; one disk on a fixed drive.
+  Bytes SetWithAStoredFile() const {
+    Bytes stream;
+    std::vector<BackupEntry> entries;
+    for (const auto& [path, bytes] : originals) {
+      const bool stored = path.ends_with("VORLAN.DAT");
+      const Bytes image = stored ? bytes : CompressImage(bytes.data(), bytes.size()).bytes;
+      BackupEntry entry;
+      entry.fileFlags =
+          static_cast<uint8_t>((path.find("\\DATA\\") != std::string::npos ? kInDataFolder : 0) |
+                               (stored ? 0 : kCompressed));
+      entry.fileName = path.substr(path.rfind('\\') + 1);
+      entry.dataStart = static_cast<uint32_t>(stream.size() + 1);
+      entry.storedLength = static_cast<uint32_t>(image.size());
+      entry.fileLength = static_cast<uint32_t>(bytes.size());
+      entry.checksum = FileChecksum(bytes);
+      stream.insert(stream.end(), image.begin(), image.end());
+      entries.push_back(entry);
+    }
+    const auto head = EncodeHeader({static_cast<uint8_t>(kLastDisk | (entries.size() - 1)), 7, 0});
+    Bytes file(head.begin(), head.end());
+    file.insert(file.end(), stream.begin(), stream.end());
+    for (const BackupEntry& entry : entries) {
+      const auto bytes = EncodeEntry(entry);
+      file.insert(file.end(), bytes.begin(), bytes.end());
+    }
+    return PackDisks(true, {file});
+  }
+
+  // Real sets: one on a fixed drive, one spread over small floppies, and one with a file
+  // stored as it is.
   std::vector<Bytes> RealSets() {
-    PutDataFiles(SettingsText(300), Noise(3000, 6));
-    volume.Put(std::string(kProgram) + "DATA\\EXTRA.TXT", SettingsText(700));
+    for (const auto& [path, bytes] : originals) volume.Put(path, bytes);
     session.files.push_back({true, "EXTRA.TXT"});
     session.drive = "C:";
     RunBackup(session);
@@ -33,12 +73,17 @@ class RestoreFuzz : public SafeTest {
     disks.push_back(*volume.Get("A:\\VORLAN.BKP"));
     EXPECT_GE(disks.size(), 3u);
     inputs.push_back(PackDisks(false, disks));
+    inputs.push_back(SetWithAStoredFile());
     return inputs;
   }
 };
 
-TEST_F(RestoreFuzz, RealSetsRestoreCleanly) {
-  for (const Bytes& input : RealSets()) EXPECT_EQ(RestoreFromBytes(input.data(), input.size()), "");
+TEST_F(RestoreFuzz, RealSetsRestoreExactlyTheirFiles) {
+  for (const Bytes& input : RealSets()) {
+    std::map<std::string, Bytes> after;
+    EXPECT_EQ(RestoreFromBytes(input.data(), input.size(), &after), "");
+    EXPECT_TRUE(after == originals) << "the folders hold " << after.size() << " files";
+  }
 }
 
 TEST_F(RestoreFuzz, DamagedAndRandomSetsNeverEscapeTheFolders) {

@@ -186,6 +186,10 @@ TEST_F(TubeBarTest, GettersReturnWhatSettersSet) {
   GetWindowTextA(b, text, sizeof text);
   EXPECT_STREQ(text, "caption");
 
+  TbrSetScheme(b, static_cast<TbrScheme>(1000), true);
+  EXPECT_EQ(TbrGetScheme(b), 7) << "a scheme past the last is the last";
+  TbrSetScheme(b, static_cast<TbrScheme>(-3), true);
+  EXPECT_EQ(TbrGetScheme(b), 0);
   TbrSetScheme(b, TBR_MAGENTA);
   EXPECT_EQ(TbrGetScheme(b), 5);
   TbrSetMax(b, 250);

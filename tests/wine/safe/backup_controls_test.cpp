@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -204,7 +205,8 @@ TEST(BackupWindow, TakesAStaleLockAndLetsGoOfItOnClose) {
   EXPECT_EQ(GetFileAttributesA(lock.c_str()), INVALID_FILE_ATTRIBUTES) << "the lock file stayed";
 }
 
-bool secondReturned = false;
+// Set on the thread that runs the window's loop, read by the thread that drives the window.
+std::atomic<bool> secondReturned = false;
 
 // A timer of the test's thread, dispatched by the window's own loop: once the window is up it
 // calls BackupRest's window a second time, which must come back at once.
