@@ -135,13 +135,7 @@ class LmdbEngine : public Engine {
     MDB_val ck, cv;
     int rc = mdb_cursor_get(c, &ck, &cv, MDB_FIRST);
     for (uint64_t i = 0; i < k && rc == 0; ++i) rc = mdb_cursor_get(c, &ck, &cv, MDB_NEXT);
-    bool ok = rc == 0;
-    if (ok) {
-      std::string idk = Entry(4, nullptr, 0, IdOf(ck)).substr(12);
-      MDB_val rk = Val(idk), rv;
-      ok = mdb_get(t, dbi_[0], &rk, &rv) == 0;
-      if (ok) std::memcpy(out, rv.mv_data, kSongSize);
-    }
+    bool ok = rc == 0 && Record(t, ck, out);
     mdb_cursor_close(c);
     mdb_txn_abort(t);
     return ok;
@@ -185,14 +179,19 @@ class LmdbEngine : public Engine {
     if (ok) {
       last_.assign(static_cast<const char*>(k.mv_data), k.mv_size);
       lastKey_ = key;
-      std::string idk = Entry(4, nullptr, 0, IdOf(k)).substr(12);
-      MDB_val rk = Val(idk), rv;
-      ok = mdb_get(t, dbi_[0], &rk, &rv) == 0;
-      if (ok) std::memcpy(out, rv.mv_data, kSongSize);
+      ok = Record(t, k, out);
     }
     mdb_cursor_close(c);
     mdb_txn_abort(t);
     return ok;
+  }
+  // Reads the record a key entry names into out.
+  bool Record(MDB_txn* t, const MDB_val& entry, uint8_t* out) {
+    std::string idk = Entry(4, nullptr, 0, IdOf(entry)).substr(12);
+    MDB_val rk = Val(idk), rv;
+    if (mdb_get(t, dbi_[0], &rk, &rv) != 0) return false;
+    std::memcpy(out, rv.mv_data, kSongSize);
+    return true;
   }
   bool Change(const std::string& isrc, const uint8_t* rec) {
     MDB_txn* t = Write();

@@ -32,6 +32,14 @@ std::string Song(const std::string& artist, const std::string& title) {
   return rec;
 }
 
+// A new, empty song file at path, opened read-write through the wrappers: its handle.
+int CreateAndOpen(const std::string& path) {
+  DeleteFileA(path.c_str());
+  std::string def = Definition();
+  if (rm::Create(path.c_str(), def.data(), int(def.size())) != 0) return 0;
+  return rm::Open(path.c_str(), rm::kModeReadWrite);
+}
+
 BSTR Bytes(const std::string& s) { return SysAllocStringByteLen(s.data(), UINT(s.size())); }
 
 TEST(RecmanExports, ByteStringsAndReferencesEndToEnd) {
@@ -133,10 +141,7 @@ TEST(RecmanExports, ClientWrappers) {
 // in the order they were stored), Get Position gives the ordinal back and Get Next goes on.
 TEST(RecmanExports, OrdinalsMatchAReference) {
   std::string path = TempPath("recman_ordinals.dat");
-  DeleteFileA(path.c_str());
-  std::string def = Definition();
-  ASSERT_EQ(rm::Create(path.c_str(), def.data(), int(def.size())), 0);
-  int h = rm::Open(path.c_str(), rm::kModeReadWrite);
+  int h = CreateAndOpen(path);
   ASSERT_GE(h, 1);
   std::vector<std::string> rows;  // in the order stored, so equal keys keep it when sorted
   auto order = [&](int key) {
