@@ -59,6 +59,13 @@ std::string ReferenceFold(const std::string& text) {
   return out;
 }
 
+std::vector<uint32_t> SpreadOrdinals(size_t n, size_t count) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < n; i += n / count + 1) out.push_back(uint32_t(i));
+  if (n && out.back() + 1 != n) out.push_back(uint32_t(n - 1));
+  return out;
+}
+
 bool DumpByKeys(rm::RecordManager* m, const std::string& path, const Layout& layout,
                 std::vector<std::vector<std::string>>* result) {
   int32_t h = m->Open(path.c_str(), rm::kModeReadOnly);
@@ -80,12 +87,7 @@ bool DumpByKeys(rm::RecordManager* m, const std::string& path, const Layout& lay
     // every ordinal of a small file, at a thousand spread over a large one (a wrong count
     // shifts every ordinal after it), and at the last.
     std::string at(size_t(layout.recordLength), '\0');
-    std::vector<uint32_t> ordinals;
-    for (size_t i = 0; i < order.size(); i += order.size() / 1000 + 1)
-      ordinals.push_back(uint32_t(i));
-    if (!order.empty() && ordinals.back() + 1 != order.size())
-      ordinals.push_back(uint32_t(order.size() - 1));
-    for (uint32_t i : ordinals) {
+    for (uint32_t i : SpreadOrdinals(order.size(), 1000)) {
       if (!ok) break;
       uint32_t ordinal = 0;
       EXPECT_EQ(m->Op(rm::kGetByPosition, h, at.data(), layout.recordLength, &i, 4, k), rm::kOk);
