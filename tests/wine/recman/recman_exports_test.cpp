@@ -156,18 +156,23 @@ TEST(RecmanExports, OrdinalsMatchAReference) {
   uint32_t at = 0;
   for (int step = 0; step < 150; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
-    if (step == 50) ASSERT_EQ(rm::BeginBatch(h), rm::kOk);
-    if (step == 80) ASSERT_EQ(rm::CommitBatch(h), rm::kOk);
+    if (step == 50) {
+      ASSERT_EQ(rm::BeginBatch(h), rm::kOk);
+    } else if (step == 80) {
+      ASSERT_EQ(rm::CommitBatch(h), rm::kOk);
+    }
     std::string rec =
         Song("ARTIST " + std::to_string(rng() % 5), "TITLE " + std::to_string(rng() % 7));
     if (rows.empty() || rng() % 10 < 6) {
       ASSERT_EQ(rm::Op(rm::kInsert, h, rec.data(), 3072, nullptr, 0, 0), rm::kOk);
       rows.push_back(rec);
     } else {  // the song at a random ordinal of the artist order is changed or deleted
-      std::string victim = order(1)[rng() % rows.size()];
-      auto row = std::find(rows.begin(), rows.end(), victim);
+      std::vector<std::string> byArtist = order(1);
+      std::string victim = byArtist[rng() % rows.size()];
+      // Of equal songs, the first in artist order is the first stored.
       auto ordinal =
-          uint32_t(std::find(order(1).begin(), order(1).end(), victim) - order(1).begin());
+          uint32_t(std::find(byArtist.begin(), byArtist.end(), victim) - byArtist.begin());
+      auto row = std::find(rows.begin(), rows.end(), victim);
       ASSERT_EQ(rm::GetByPosition(h, 1, ordinal, buf.data(), 3072), rm::kOk);
       ASSERT_EQ(buf, victim);
       if (rng() % 2) {
