@@ -7,7 +7,8 @@
 //
 // Workload: load N songs (one durable commit per insert when --durable=1, and batched), reopen,
 // 10,000 random Get Equal on key 1 and on key 4, reads by ordinal near the middle of key 2's
-// order (Get By Position; SQLite LIMIT 1 OFFSET k; an LMDB cursor walk to k), a full ordered
+// order (Get By Position; SQLite LIMIT 1 OFFSET k; an LMDB cursor walk to k) and at random
+// ordinals of the whole order (the same spread of pages as the random Get Equal), a full ordered
 // scan on key 2, 1,000
 // next/previous steps on key 2, 5,000 updates that change key 1 (more with --updates, to see
 // the cost once several checkpoints have spread it), 2,000 deletes; open time, bytes per song,
@@ -80,6 +81,7 @@ enum Figure {
   kGetEq1Us,
   kGetEq4Us,
   kOrdinalUs,
+  kRandomOrdinalUs,
   kScanStepUs,
   kStepUs,
   kUpdateUs,
@@ -103,6 +105,7 @@ const char* const kFigureNames[kFigures] = {
     "Get Equal key 1 (us/op)",
     "Get Equal key 4 (us/op)",
     "Get By Position key 2, near the middle (us/op)",
+    "Get By Position key 2, random ordinals (us/op)",
     "scan step key 2 (us/op)",
     "next/prev step (us/op)",
     "update key 1 (us/op)",
@@ -180,21 +183,23 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
     if (misses) std::fprintf(stderr, "%s: %d misses on key %d\n", e->Name(), misses, key);
   }
 
-  // Ordinals near the middle, where an engine without counts walks furthest. As many reads as
-  // fit two seconds (at least three, at most 10,000): the peers take milliseconds each.
-  {
-    std::vector<uint8_t> first(kSongSize);
-    if (!e->First(2, first.data()) || !e->AtOrdinal(2, 0, buf.data()) || buf != first)
-      std::fprintf(stderr, "%s: ordinal 0 is not the first record\n", e->Name());
+  // Ordinals near the middle, where an engine without counts walks furthest, then anywhere.
+  // As many reads as fit two seconds (at least three, at most 10,000): the peers take
+  // milliseconds each.
+  std::vector<uint8_t> first(kSongSize);
+  if (!e->First(2, first.data()) || !e->AtOrdinal(2, 0, buf.data()) || buf != first)
+    std::fprintf(stderr, "%s: ordinal 0 is not the first record\n", e->Name());
+  uint64_t spread = std::min<uint64_t>(1000, o.n);
+  for (bool middle : {true, false}) {
     int reads = 0;
-    uint64_t spread = std::min<uint64_t>(1000, o.n);
     t = Clock::now();
     while (reads < 10000 && (reads < 3 || Micros(t) < 2e6)) {
-      if (!e->AtOrdinal(2, o.n / 2 - spread / 2 + rng() % spread, buf.data()))
+      uint64_t k = middle ? o.n / 2 - spread / 2 + rng() % spread : rng() % o.n;
+      if (!e->AtOrdinal(2, k, buf.data()))
         std::fprintf(stderr, "%s: no record at an ordinal\n", e->Name());
       ++reads;
     }
-    out[kOrdinalUs] = Micros(t) / reads;
+    out[middle ? kOrdinalUs : kRandomOrdinalUs] = Micros(t) / reads;
   }
 
   t = Clock::now();
