@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "recman/format.h"
 #include "tests/native/recman/fault_fs.h"
@@ -49,7 +50,9 @@ std::string Record(int i, size_t randomBytes) {
 }
 
 // The file's records, read in the order of every key through a fresh read-only handle; fails
-// the test when a read fails or the orders disagree.
+// the test when a read fails or the orders disagree, or when records read by ordinal (a score
+// spread over each order, and the last) are not the walk's at that place: the branches' entry
+// counts must match their leaves after any cut.
 State ReadState(rm::RecordManager* m, const char* what) {
   const int32_t len = BigLayout().recordLength;
   State out;
@@ -58,14 +61,22 @@ State ReadState(rm::RecordManager* m, const char* what) {
   std::string buf(size_t(len), '\0');
   for (int k = 1; k <= 4 && h > 0; ++k) {
     State seen;
-    size_t n = 0;
+    std::vector<size_t> walk;
     rm::Status s = m->Op(rm::kGetFirst, h, buf.data(), len, nullptr, 0, k);
-    for (; s == rm::kOk; ++n) {
+    for (; s == rm::kOk; s = m->Op(rm::kGetNext, h, buf.data(), len, nullptr, 0, 0)) {
       seen[Artist(buf)] = Digest(buf);
-      s = m->Op(rm::kGetNext, h, buf.data(), len, nullptr, 0, 0);
+      walk.push_back(Digest(buf));
     }
     EXPECT_EQ(s, rm::kEndOfFile) << what << ", key " << k;
-    EXPECT_EQ(seen.size(), n) << what << ", key " << k << ": a record twice";
+    EXPECT_EQ(seen.size(), walk.size()) << what << ", key " << k << ": a record twice";
+    for (uint32_t ordinal : SpreadOrdinals(walk.size(), 20)) {
+      uint32_t back = 0;
+      EXPECT_EQ(m->Op(rm::kGetByPosition, h, buf.data(), len, &ordinal, 4, k), rm::kOk)
+          << what << ", key " << k << ", ordinal " << ordinal;
+      EXPECT_EQ(Digest(buf), walk[ordinal]) << what << ", key " << k << ", ordinal " << ordinal;
+      EXPECT_EQ(m->Op(rm::kGetPosition, h, &back, 4, nullptr, 0, 0), rm::kOk);
+      EXPECT_EQ(back, ordinal) << what << ", key " << k;
+    }
     if (k == 1)
       out = std::move(seen);
     else
