@@ -28,6 +28,8 @@ class Engine {
   virtual uint64_t Scan(int key, uint8_t* out) = 0;  // records visited in key order
   virtual bool Position(int key, const std::string& value, uint8_t* out) = 0;  // first at or above
   virtual bool Step(bool next, uint8_t* out) = 0;  // from the last record read, in its key
+  // The record at ordinal k (0 for the first) of key `key`'s order, ties by insertion.
+  virtual bool AtOrdinal(int key, uint64_t k, uint8_t* out) = 0;
   virtual bool UpdateByKey4(const std::string& isrc, const uint8_t* rec) = 0;
   virtual bool DeleteByKey4(const std::string& isrc) = 0;
   virtual uint64_t Syncs() { return uint64_t(-1); }  // -1: not counted

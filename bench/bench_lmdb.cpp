@@ -126,6 +126,20 @@ class LmdbEngine : public Engine {
   bool Step(bool next, uint8_t* out) override {
     return Seek(lastKey_, last_, next ? MDB_NEXT : MDB_PREV, out);
   }
+  // LMDB keeps no counts: a cursor walks to the k-th entry.
+  bool AtOrdinal(int key, uint64_t k, uint8_t* out) override {
+    MDB_txn* t;
+    mdb_txn_begin(env_, nullptr, MDB_RDONLY, &t);
+    MDB_cursor* c;
+    mdb_cursor_open(t, dbi_[key], &c);
+    MDB_val ck, cv;
+    int rc = mdb_cursor_get(c, &ck, &cv, MDB_FIRST);
+    for (uint64_t i = 0; i < k && rc == 0; ++i) rc = mdb_cursor_get(c, &ck, &cv, MDB_NEXT);
+    bool ok = rc == 0 && Record(t, ck, out);
+    mdb_cursor_close(c);
+    mdb_txn_abort(t);
+    return ok;
+  }
   bool UpdateByKey4(const std::string& isrc, const uint8_t* rec) override {
     return Change(isrc, rec);
   }
@@ -165,14 +179,19 @@ class LmdbEngine : public Engine {
     if (ok) {
       last_.assign(static_cast<const char*>(k.mv_data), k.mv_size);
       lastKey_ = key;
-      std::string idk = Entry(4, nullptr, 0, IdOf(k)).substr(12);
-      MDB_val rk = Val(idk), rv;
-      ok = mdb_get(t, dbi_[0], &rk, &rv) == 0;
-      if (ok) std::memcpy(out, rv.mv_data, kSongSize);
+      ok = Record(t, k, out);
     }
     mdb_cursor_close(c);
     mdb_txn_abort(t);
     return ok;
+  }
+  // Reads the record a key entry names into out.
+  bool Record(MDB_txn* t, const MDB_val& entry, uint8_t* out) {
+    std::string idk = Entry(4, nullptr, 0, IdOf(entry)).substr(12);
+    MDB_val rk = Val(idk), rv;
+    if (mdb_get(t, dbi_[0], &rk, &rv) != 0) return false;
+    std::memcpy(out, rv.mv_data, kSongSize);
+    return true;
   }
   bool Change(const std::string& isrc, const uint8_t* rec) {
     MDB_txn* t = Write();

@@ -5,6 +5,7 @@
 #include "bench/bench_engines.h"
 #include "bench/catalogue_gen.h"
 #include "recman/engine.h"
+#include "recman/format.h"
 
 namespace bench {
 namespace {
@@ -81,6 +82,11 @@ class RecmanEngine : public Engine {
   }
   bool Step(bool next, uint8_t* out) override {
     return Read(next ? rm::kGetNext : rm::kGetPrev, 0, nullptr, 0, out);
+  }
+  bool AtOrdinal(int key, uint64_t k, uint8_t* out) override {
+    uint8_t ordinal[4];
+    rm::Put32(ordinal, uint32_t(k));
+    return Read(rm::kGetByPosition, key, ordinal, 4, out);
   }
   bool UpdateByKey4(const std::string& isrc, const uint8_t* rec) override {
     uint8_t buf[kSongSize];

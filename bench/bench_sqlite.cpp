@@ -102,6 +102,12 @@ class SqliteEngine : public Engine {
     sqlite3_bind_int64(s, 2, lastId_);
     return Row(s, lastKey_, out);
   }
+  bool AtOrdinal(int key, uint64_t k, uint8_t* out) override {
+    sqlite3_stmt* s = Stmt(std::string("SELECT rec, ") + kCols[key] + ", id FROM songs ORDER BY " +
+                           kCols[key] + ", id LIMIT 1 OFFSET ?");
+    sqlite3_bind_int64(s, 1, int64_t(k));
+    return Row(s, key, out);
+  }
   bool UpdateByKey4(const std::string& isrc, const uint8_t* rec) override {
     uint8_t buf[kSongSize];
     if (!GetEqual(4, isrc, buf)) return false;

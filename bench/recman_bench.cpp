@@ -6,7 +6,9 @@
 //                [--engines=recman,sqlite,lmdb]
 //
 // Workload: load N songs (one durable commit per insert when --durable=1, and batched), reopen,
-// 10,000 random Get Equal on key 1 and on key 4, a full ordered scan on key 2, 1,000
+// 10,000 random Get Equal on key 1 and on key 4, reads by ordinal near the middle of key 2's
+// order (Get By Position; SQLite LIMIT 1 OFFSET k; an LMDB cursor walk to k), a full ordered
+// scan on key 2, 1,000
 // next/previous steps on key 2, 5,000 updates that change key 1 (more with --updates, to see
 // the cost once several checkpoints have spread it), 2,000 deletes; open time, bytes per song,
 // peak memory. Write figures end with each engine's flush and close.
@@ -77,6 +79,7 @@ enum Figure {
   kOpenMs,
   kGetEq1Us,
   kGetEq4Us,
+  kOrdinalUs,
   kScanStepUs,
   kStepUs,
   kUpdateUs,
@@ -99,6 +102,7 @@ const char* const kFigureNames[kFigures] = {
     "open (ms)",
     "Get Equal key 1 (us/op)",
     "Get Equal key 4 (us/op)",
+    "Get By Position key 2, near the middle (us/op)",
     "scan step key 2 (us/op)",
     "next/prev step (us/op)",
     "update key 1 (us/op)",
@@ -174,6 +178,23 @@ void RunWorkload(Engine* e, const Options& o, double* out) {
     for (const auto& k : keys) misses += !e->GetEqual(key, k, buf.data());
     out[key == 1 ? kGetEq1Us : kGetEq4Us] = Micros(t) / kGets;
     if (misses) std::fprintf(stderr, "%s: %d misses on key %d\n", e->Name(), misses, key);
+  }
+
+  // Ordinals near the middle, where an engine without counts walks furthest. As many reads as
+  // fit two seconds (at least three, at most 10,000): the peers take milliseconds each.
+  {
+    std::vector<uint8_t> first(kSongSize);
+    if (!e->First(2, first.data()) || !e->AtOrdinal(2, 0, buf.data()) || buf != first)
+      std::fprintf(stderr, "%s: ordinal 0 is not the first record\n", e->Name());
+    int reads = 0;
+    uint64_t spread = std::min<uint64_t>(1000, o.n);
+    t = Clock::now();
+    while (reads < 10000 && (reads < 3 || Micros(t) < 2e6)) {
+      if (!e->AtOrdinal(2, o.n / 2 - spread / 2 + rng() % spread, buf.data()))
+        std::fprintf(stderr, "%s: no record at an ordinal\n", e->Name());
+      ++reads;
+    }
+    out[kOrdinalUs] = Micros(t) / reads;
   }
 
   t = Clock::now();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "recman/pager.h"
 
@@ -54,6 +55,16 @@ class BTree {
   Status StepInLeaf(TreePosition* at, std::string_view current, bool forward, std::string* key,
                     bool* stepped);
 
+  // Entries below key in *below, and whether key itself is there; O(log n) through the entry
+  // counts of the branches. kUnsupportedFormat on a branch of a file not yet upgraded.
+  Status Rank(std::string_view key, uint64_t* below, bool* found);
+  // The entry at ordinal k (0 for the first) into *key, positioned like Find; *found false
+  // when the tree has no more than k entries.
+  Status Select(uint64_t k, std::string* key, bool* found, TreePosition* at = nullptr);
+  // Rewrites every branch of a format 2 tree as a counted branch (copy-on-write, like any
+  // change), reading every node once.
+  Status Recount();
+
  private:
   static constexpr int kMaxDepth = 32;
   struct Level {
@@ -63,7 +74,12 @@ class BTree {
   Status Descend(std::string_view key, bool branchUpper, bool leafUpper, Level* path, int* depth);
   Status Edge(uint32_t pgno, bool right, Level* path, int depth, int* outDepth);
   Status Step(Level* path, int depth, bool forward, Page** leaf);
-  Status Propagate(Level* path, int depth, uint32_t newChild, std::string* sep, uint32_t right);
+  Status Propagate(Level* path, int levels, uint32_t newChild, int64_t delta, std::string* sep,
+                   uint32_t right, uint64_t leftTotal, uint64_t rightTotal);
+  Status CountedNode(uint32_t pgno, int depth, const uint8_t** out);
+  struct Piece;
+  Status RecountNode(uint32_t pgno, int depth, std::vector<Piece>* out);
+  Status PackBranches(uint32_t reuse, const std::vector<Piece>& pieces, std::vector<Piece>* out);
   Status MergeLeaf(Level* path, int depth, Page* leaf, bool* merged);
 
   Pager* pager_;

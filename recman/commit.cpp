@@ -97,6 +97,7 @@ Status Store::Open(FileSystem* fs, const std::string& path, std::unique_ptr<Stor
   st->pager_.reset(new Pager(st->file_.get(), kCacheBytes / kPageSize));
   constexpr uint64_t kAll = std::numeric_limits<uint64_t>::max();
   if ((s = st->Load(kAll, kAll)) != kOk) return s;
+  if (st->version_ < kFormatVersion && !st->readOnly_ && (s = st->Upgrade()) != kOk) return s;
   *out = std::move(st);
   return kOk;
 }
@@ -245,9 +246,15 @@ Status Store::Load(uint64_t maxLogRecords, uint64_t maxGeneration) {
   freeListPages_ = std::move(chain);
   changed_ = false;
   batch_ = false;
-  logVersion_ = version;
+  logVersion_ = version_ = version;
   overlay_.Reset(nkeys);
   pager_->Reset(Get32(m + kMetaPages), std::move(free));
+  if (version < kFormatVersion && !readOnly_) {
+    // Counted branches before the log: records of format 1 are replayed into the trees.
+    s = RecordTree().Recount();
+    for (int k = 0; k < KeyCount() && s == kOk; ++k) s = KeyTree(k).Recount();
+    if (s != kOk) return s;
+  }
   return ReplayLog(maxLogRecords);
 }
 
@@ -530,6 +537,18 @@ Status Store::Checkpoint(bool final) {
   logBytes_ = logRecords_ = 0;
   logVersion_ = kFormatVersion;
   changed_ = false;
+  return kOk;
+}
+
+// A file of an older format has branches without entry counts. Load rewrote every tree with
+// counted branches through the cache like any change, copy-on-write into pages the meta page
+// does not reach; this checkpoint (the log's writes applied too) makes them the file's state
+// with a meta page of the current format. Until that meta page is written the file is the
+// older file it was; a failure leaves it so, and the open fails.
+Status Store::Upgrade() {
+  Status s = Checkpoint(false);
+  if (s != kOk) return s;
+  version_ = kFormatVersion;
   return kOk;
 }
 

@@ -2,6 +2,7 @@
 // the sharing of one open Store by every handle on the same file.
 #include "recman/engine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -164,7 +165,7 @@ Status RecordManager::Read(Handle* h, int k, const std::string& entry, void* rec
 Status RecordManager::Position(int32_t op, Handle* h, void* rec, int32_t recLen, const void* key,
                                int32_t keyLen, int32_t keyNo) {
   Store* st = h->file->store.get();
-  bool step = op == kGetNext || op == kGetPrev;
+  bool step = op == kGetNext || op == kGetPrev || op == kGetPosition;
   if (step && keyNo == 0) keyNo = h->keyPath + 1;
   if (keyNo < 1 || keyNo > st->KeyCount()) return kBadKeyNumber;
   int k = keyNo - 1;
@@ -193,6 +194,16 @@ Status RecordManager::Position(int32_t op, Handle* h, void* rec, int32_t recLen,
     case kGetLast:
       s = st->FindKey(k, op == kGetFirst ? Seek::kFirst : Seek::kLast, {}, &entry, &found, &h->at);
       break;
+    case kGetPosition: return Ordinal(h, k, static_cast<uint8_t*>(rec), recLen);
+    case kGetByPosition: {
+      if (keyLen != 4) return kBadKeyLength;
+      if (!key) return kBadKeyBuffer;
+      uint32_t ordinal = Get32(static_cast<const uint8_t*>(key));
+      if (ordinal >= st->Count()) return kEndOfFile;
+      s = st->KeyAt(k, ordinal, &entry, &found, &h->at);
+      if (s == kOk && !found) s = kCorrupt;  // fewer entries than records
+      break;
+    }
     default:  // kGetNext, kGetPrev
       if (!h->hasPos) return kNoCurrentRecord;
       if (h->atKey != k) h->at = {};
@@ -203,6 +214,30 @@ Status RecordManager::Position(int32_t op, Handle* h, void* rec, int32_t recLen,
   h->atKey = found ? k : -1;
   if (!found) return kEndOfFile;
   return Read(h, k, entry, rec, recLen);
+}
+
+// Get Position: the current record's ordinal in key k's order, as 4 bytes into out.
+Status RecordManager::Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen) {
+  Store* st = h->file->store.get();
+  if (outLen < 4) return kBadRecordLength;
+  if (!h->hasCurrent) return kNoCurrentRecord;
+  bool exists, present;
+  Status s = st->HasRecord(h->currentId, &exists);
+  if (s != kOk) return s;
+  if (!exists) {
+    h->hasCurrent = false;
+    return kNoCurrentRecord;
+  }
+  uint64_t rank;
+  if ((s = st->KeyRank(k, h->pos[size_t(k)], &rank, &present)) != kOk) return s;
+  if (!present) {  // changed through another handle: its entry as stored now
+    if ((s = st->ReadRecord(h->currentId, &record_)) != kOk) return s;
+    st->KeyEntry(k, record_.data(), h->currentId, &check_);
+    if ((s = st->KeyRank(k, check_, &rank, &present)) != kOk) return s;
+    if (!present) return kCorrupt;
+  }
+  Put32(out, uint32_t(std::min<uint64_t>(rank, UINT32_MAX)));
+  return kOk;
 }
 
 Status RecordManager::Write(int32_t op, Handle* h, void* rec, int32_t recLen) {
@@ -249,7 +284,9 @@ Status RecordManager::Op(int32_t op, int32_t handle, void* rec, int32_t recLen, 
     case kGetGreaterOrEqual:
     case kGetLessThan:
     case kGetFirst:
-    case kGetLast: s = Position(op, h, rec, recLen, key, keyLen, keyNo); break;
+    case kGetLast:
+    case kGetPosition:
+    case kGetByPosition: s = Position(op, h, rec, recLen, key, keyLen, keyNo); break;
     default: return kBadOperation;
   }
   Status settle = h->file->store->Settle();

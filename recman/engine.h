@@ -70,6 +70,7 @@ class RecordManager {
   Status Read(Handle* h, int k, const std::string& entry, void* rec, int32_t recLen);
   Status Position(int32_t op, Handle* h, void* rec, int32_t recLen, const void* key, int32_t keyLen,
                   int32_t keyNo);
+  Status Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen);
   Status Write(int32_t op, Handle* h, void* rec, int32_t recLen);
   void SetCurrent(Handle* h, const uint8_t* rec, uint64_t id);
 

@@ -10,8 +10,8 @@
 namespace rm {
 
 inline constexpr uint32_t kPageSize = 4096;
-inline constexpr uint32_t kFormatVersion =
-    2;  // 1: log records unaligned, payloads without old keys
+// 1: log records unaligned, payloads without old keys; 2: branches without entry counts.
+inline constexpr uint32_t kFormatVersion = 3;
 inline constexpr char kMagic[8] = {'R', 'E', 'C', 'M', 'A', 'N', '\r', '\x1a'};
 inline constexpr char kCreatorVersion[] = "RECMAN 1.0";
 
@@ -27,6 +27,7 @@ enum PageType : uint8_t {
   kPageBranch = 3,
   kPageOverflow = 4,
   kPageFreeList = 5,
+  kPageCountedBranch = 6,  // a branch that knows the entries under each child (format 3 on)
 };
 
 // Common page header: every page but a log page starts with it.
@@ -66,7 +67,10 @@ inline constexpr size_t kFreePerPage = (kPageSize - kFreeExtents) / 8;
 inline constexpr size_t kNodeCount = 6;       // u16 cells
 inline constexpr size_t kNodeDataStart = 12;  // u16 offset of the lowest cell byte
 inline constexpr size_t kNodeLeftChild = 16;  // u32 branch: child left of the first key
-inline constexpr size_t kNodeSlots = 20;      // u16 cell offsets, in key order
+inline constexpr size_t kNodeSlots = 20;      // u16 cell offsets, in key order (leaves, branches)
+// A counted branch keeps its first child's entry count in the header; its slots follow.
+inline constexpr size_t kNodeLeftCount = 20;     // u64 entries under the first child
+inline constexpr size_t kNodeCountedSlots = 28;  // u16 cell offsets of a counted branch
 
 // Overflow page: header, u32 next page, u16 bytes here, data.
 inline constexpr size_t kOvflNext = 12;

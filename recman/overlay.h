@@ -3,6 +3,10 @@
 // checkpoint applies everything here to the trees at once, so a tree page changed by many
 // writes is written once, and no changed page has to be spilled in between. Reads look here
 // first. Opening a file rebuilds it from the log without touching the trees.
+//
+// Per key it also keeps the entries it adds to the tree and those it takes away, each in an
+// order-statistics tree, so the ordinal of an entry in the merged order is the tree's ordinal
+// plus the entries added below it minus those taken away below it, in O(log n).
 #ifndef RECMAN_OVERLAY_H
 #define RECMAN_OVERLAY_H
 
@@ -12,22 +16,52 @@
 #include <string>
 #include <vector>
 
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+
 namespace rm {
+
+// A sorted set of entries that also answers "how many below x" and "the i-th" in O(log n).
+using RankedSet =
+    __gnu_pbds::tree<std::string, __gnu_pbds::null_type, std::less<std::string>,
+                     __gnu_pbds::rb_tree_tag, __gnu_pbds::tree_order_statistics_node_update>;
 
 class Overlay {
  public:
   // Empties it for a file with the given number of keys.
   void Reset(size_t keys) {
     keys_.assign(keys, {});
+    added_.assign(keys, {});
+    removed_.assign(keys, {});
     records_.clear();
   }
   // Every write changes a record, so no records means no key entries either.
   bool Empty() const { return records_.empty(); }
   bool KeyEmpty(int k) const { return keys_[size_t(k)].empty(); }
 
-  // Entry e of key tree k is present (true) or gone (false), whatever the tree holds.
-  void SetEntry(int k, const std::string& e, bool present) { keys_[size_t(k)][e] = present; }
-  const std::map<std::string, bool>& Entries(int k) const { return keys_[size_t(k)]; }
+  struct Entry {
+    bool present;  // what reads see
+    bool inTree;   // what the tree holds
+  };
+  // Entry e of key tree k is present (true) or gone (false), whatever the tree holds. An entry
+  // the overlay has not seen yet is in the tree exactly when it is being taken away.
+  void SetEntry(int k, const std::string& e, bool present) {
+    auto [it, fresh] = keys_[size_t(k)].try_emplace(e, Entry{present, !present});
+    it->second.present = present;
+    bool adds = present && !it->second.inTree, removes = !present && it->second.inTree;
+    if (adds)
+      added_[size_t(k)].insert(e);
+    else
+      added_[size_t(k)].erase(e);
+    if (removes)
+      removed_[size_t(k)].insert(e);
+    else
+      removed_[size_t(k)].erase(e);
+  }
+  const std::map<std::string, Entry>& Entries(int k) const { return keys_[size_t(k)]; }
+  // Entries of key k that reads see and the tree lacks, and the reverse.
+  const RankedSet& Added(int k) const { return added_[size_t(k)]; }
+  const RankedSet& Removed(int k) const { return removed_[size_t(k)]; }
 
   // Record id is now stored with encoding *enc, or deleted (nullopt).
   void SetRecord(uint64_t id, std::optional<std::string> enc) { records_[id] = std::move(enc); }
@@ -39,7 +73,8 @@ class Overlay {
   const std::map<uint64_t, std::optional<std::string>>& Records() const { return records_; }
 
  private:
-  std::vector<std::map<std::string, bool>> keys_;
+  std::vector<std::map<std::string, Entry>> keys_;
+  std::vector<RankedSet> added_, removed_;
   std::map<uint64_t, std::optional<std::string>> records_;
 };
 

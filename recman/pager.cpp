@@ -146,8 +146,7 @@ Status Pager::Get(uint32_t pgno, Page** out) {
   Status s = file_->ReadAt(uint64_t(pgno) * kPageSize, p->data, kPageSize, &got);
   if (s == kOk && got != kPageSize) s = kCorrupt;
   if (s == kOk) s = Check(pgno, p->data);
-  if (s == kOk && (p->data[kOffType] == kPageLeaf || p->data[kOffType] == kPageBranch))
-    s = node::Validate(p->data);
+  if (s == kOk && (node::IsLeaf(p->data) || node::IsBranch(p->data))) s = node::Validate(p->data);
   if (s != kOk) {
     Evict(p);
     return s;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/byte_string.h"
+#include "recman/format.h"
 #include "recman/recman_api.h"
 #include "recman/recman_ops.h"
 #include "recman/recman_status.h"
@@ -56,11 +57,31 @@ inline int SetKeyPath(int handle, int key) {
   return rm_SetKeyPath(&h, &k);
 }
 
-// One operation (kInsert ... kGetLast); returns its status.
+// One operation (recman_ops.h); returns its status.
 inline int Op(int op, int handle, void* record, int recordLength, const void* key, int keyLength,
               int keyNumber) {
   int32_t o = op, h = handle, rl = recordLength, kl = keyLength, kn = keyNumber;
   return rm_Op(&o, &h, record, &rl, const_cast<void*>(key), &kl, &kn);
+}
+
+// Ordinal (0 for the first) of the handle's current record in the order of key keyNumber (0:
+// the key it was last read by) into *position. Returns the status: kNoCurrentRecord when the
+// handle has no current record (none read yet, or deleted).
+inline int GetPosition(int handle, uint32_t* position, int keyNumber = 0) {
+  uint8_t bytes[4] = {};
+  int status = Op(kGetPosition, handle, bytes, 4, nullptr, 0, keyNumber);
+  if (status == kOk) *position = Get32(bytes);
+  return status;
+}
+
+// Reads the record at ordinal `position` of key keyNumber's order into record and makes it the
+// current one, so Get Next/Previous go on from it. Returns the status: kEndOfFile when the
+// file holds no more than `position` records.
+inline int GetByPosition(int handle, int keyNumber, uint32_t position, void* record,
+                         int recordLength) {
+  uint8_t bytes[4];
+  Put32(bytes, position);
+  return Op(kGetByPosition, handle, record, recordLength, bytes, 4, keyNumber);
 }
 
 // The batch form: every write until CommitBatch is made durable together, or dropped by

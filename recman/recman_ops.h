@@ -17,6 +17,9 @@ inline constexpr int32_t kGetGreaterOrEqual = 9;  // first record whose key is a
 inline constexpr int32_t kGetLessThan = 10;       // last record whose key is below the value
 inline constexpr int32_t kGetFirst = 12;          // first record in key order
 inline constexpr int32_t kGetLast = 13;           // last record in key order
+// Ordinals: 0 for the first record of a key's order, as a 4-byte little-endian number.
+inline constexpr int32_t kGetPosition = 14;    // ordinal of the current record, into the buffer
+inline constexpr int32_t kGetByPosition = 15;  // record at the ordinal given as the key value
 
 inline constexpr int32_t kModeReadWrite = 1;  // open mode of the main handle
 inline constexpr int32_t kModeReadOnly = 2;   // open mode of a second, reading handle

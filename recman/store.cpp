@@ -50,7 +50,7 @@ Status Store::FindKey(int k, Seek mode, const std::string& target, std::string* 
   // Merge the tree and the overlay: the tree's candidate, passing entries the overlay removed,
   // against the overlay's first present entry in the same direction; the nearer one wins.
   if (at) at->idx = -1;  // no stepping inside a leaf while the overlay holds entries of this key
-  const std::map<std::string, bool>& over = overlay_.Entries(k);
+  const std::map<std::string, Overlay::Entry>& over = overlay_.Entries(k);
   bool forward = mode == Seek::kFirst || mode == Seek::kGreaterEqual || mode == Seek::kGreater;
   std::string tree;
   bool inTree;
@@ -58,7 +58,7 @@ Status Store::FindKey(int k, Seek mode, const std::string& target, std::string* 
   Status s = KeyTree(k).Find(mode, target, &tree, nullptr, &inTree, &pos);
   while (s == kOk && inTree) {
     auto it = over.find(tree);
-    if (it == over.end() || it->second) break;
+    if (it == over.end() || it->second.present) break;
     bool stepped;
     s = KeyTree(k).StepInLeaf(&pos, tree, forward, &tree, &stepped);
     if (s == kOk && !stepped)
@@ -72,13 +72,13 @@ Status Store::FindKey(int k, Seek mode, const std::string& target, std::string* 
     auto it = mode == Seek::kFirst     ? over.begin()
               : mode == Seek::kGreater ? over.upper_bound(target)
                                        : over.lower_bound(target);
-    while (it != over.end() && !it->second) ++it;
+    while (it != over.end() && !it->second.present) ++it;
     if (it != over.end()) added = &it->first;
   } else {
     auto it = mode == Seek::kLast ? over.end() : over.lower_bound(target);
     while (it != over.begin()) {
       --it;
-      if (it->second) {
+      if (it->second.present) {
         added = &it->first;
         break;
       }
@@ -92,6 +92,70 @@ Status Store::FindKey(int k, Seek mode, const std::string& target, std::string* 
   else
     *entry = (forward ? *added < tree : *added > tree) ? *added : std::move(tree);
   return kOk;
+}
+
+Status Store::KeyRank(int k, const std::string& entry, uint64_t* rank, bool* present) {
+  if (failed_) return failed_;
+  Status s = KeyTree(k).Rank(entry, rank, present);
+  if (s != kOk || overlay_.KeyEmpty(k)) return s;
+  const RankedSet& added = overlay_.Added(k);
+  const RankedSet& removed = overlay_.Removed(k);
+  *rank = *rank + added.order_of_key(entry) - removed.order_of_key(entry);
+  if (removed.find(entry) != removed.end()) *present = false;
+  if (added.find(entry) != added.end()) *present = true;
+  return kOk;
+}
+
+Status Store::KeyAt(int k, uint64_t ordinal, std::string* entry, bool* found, TreePosition* at) {
+  if (failed_) return failed_;
+  BTree tree = KeyTree(k);
+  if (overlay_.KeyEmpty(k)) return tree.Select(ordinal, entry, found, at);
+  if (at) at->idx = -1;  // no stepping inside a leaf while the overlay holds entries of this key
+  // The merged order is the tree's entries without `removed`, with `added` among them. First
+  // the added entries in front of the one sought: the ordinal of the i-th added entry grows
+  // with i, so a binary search finds how many lie at or below `ordinal`.
+  const RankedSet& added = overlay_.Added(k);
+  const RankedSet& removed = overlay_.Removed(k);
+  Status s = kOk;
+  auto mergedRank = [&](const std::string& e, uint64_t i, uint64_t* r) {
+    bool inTree;
+    s = tree.Rank(e, r, &inTree);
+    *r = *r + i - removed.order_of_key(e);
+    return s == kOk;
+  };
+  uint64_t lo = 0, hi = added.size(), r = 0;
+  while (lo < hi) {
+    uint64_t mid = (lo + hi) / 2;
+    if (!mergedRank(*added.find_by_order(mid), mid, &r)) return s;
+    if (r <= ordinal)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo > 0) {
+    const std::string& last = *added.find_by_order(lo - 1);
+    if (!mergedRank(last, lo - 1, &r)) return s;
+    if (r == ordinal) {
+      *entry = last;
+      *found = true;
+      return kOk;
+    }
+  }
+  // Otherwise it is the j-th tree entry that was not taken away, j = ordinal - lo. The removed
+  // entries in front of it are those with at most j kept entries below them; their number
+  // grows with their own, so a second binary search finds it.
+  uint64_t j = ordinal - lo;
+  uint64_t rlo = 0, rhi = removed.size();
+  while (rlo < rhi) {
+    uint64_t mid = (rlo + rhi) / 2;
+    bool inTree;
+    if ((s = tree.Rank(*removed.find_by_order(mid), &r, &inTree)) != kOk) return s;
+    if (r - mid <= j)
+      rlo = mid + 1;
+    else
+      rhi = mid;
+  }
+  return tree.Select(j + rlo, entry, found);
 }
 
 Status Store::StepKey(int k, TreePosition* at, const std::string& current, bool forward,
@@ -355,8 +419,9 @@ Status Store::ApplyOverlay() {
   bool found;
   Status s = kOk;
   for (int k = 0; k < KeyCount(); ++k) {
-    for (const auto& [entry, present] : overlay_.Entries(k)) {
-      s = present ? KeyTree(k).Put(entry, {}) : KeyTree(k).Erase(entry, &found);
+    for (const auto& [entry, state] : overlay_.Entries(k)) {
+      if (state.present == state.inTree) continue;  // changed and changed back
+      s = state.present ? KeyTree(k).Put(entry, {}) : KeyTree(k).Erase(entry, &found);
       if (s == kOk) s = pager_->Trim();
       if (s != kOk) return s;
     }

@@ -62,6 +62,12 @@ class Store {
   // Finds an entry in key tree k. *found false when none qualifies.
   Status FindKey(int k, Seek mode, const std::string& target, std::string* entry, bool* found,
                  TreePosition* at = nullptr);
+  // The ordinal of entry in key k's order (entries below it, the overlay counted in) and
+  // whether it is there. O(log n).
+  Status KeyRank(int k, const std::string& entry, uint64_t* rank, bool* present);
+  // The entry at ordinal `ordinal` of key k's order; *found false past the end. O(log n) on
+  // the trees, times the log of the overlay's entries of that key when it holds any.
+  Status KeyAt(int k, uint64_t ordinal, std::string* entry, bool* found, TreePosition* at);
   // Next (forward) or previous entry of key tree k after `current`, starting from *at when it
   // is still valid. *found false at the end.
   Status StepKey(int k, TreePosition* at, const std::string& current, bool forward,
@@ -98,6 +104,9 @@ class Store {
   // meta page's, whose own meta page is damaged.
   Status CheckNoNewerLog(const uint8_t* chosen, const uint8_t* damaged);
   Status ReplayLog(uint64_t maxRecords);
+  // Gives a file of an older format, its trees recounted by Load, the current format as one
+  // checkpoint.
+  Status Upgrade();
   Status ApplyLogRecord(const uint8_t* payload, size_t n);
   Status Commit(const std::string& payload);
   // A log record's payload: op, id, then the parts given (old key entries, encoding).
@@ -169,6 +178,7 @@ class Store {
   uint64_t logBytes_ = 0;    // log bytes in use
   uint64_t logRecords_ = 0;  // log records in use
   uint32_t logVersion_ = 0;  // format of the log records being replayed
+  uint32_t version_ = 0;     // format of the checkpoint loaded last
   Overlay overlay_;
   std::vector<uint32_t> freeListPages_;  // pages holding the durable free list
 };

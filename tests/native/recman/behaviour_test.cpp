@@ -165,6 +165,16 @@ TEST_F(RecmanTest, BadArgumentsGiveTheirStatus) {
       {"next without position", rm::kGetNext, h_, buf, 3072, nullptr, 0, 0, rm::kNoCurrentRecord},
       {"update without current", rm::kUpdate, h_, buf, 3072, nullptr, 0, 0, rm::kNoCurrentRecord},
       {"delete without current", rm::kDelete, h_, nullptr, 0, nullptr, 0, 0, rm::kNoCurrentRecord},
+      {"ordinal past the end", rm::kGetByPosition, h_, buf, 3072, "\1\0\0\0", 4, 1, rm::kEndOfFile},
+      {"ordinal in key 5", rm::kGetByPosition, h_, buf, 3072, "\0\0\0\0", 4, 5, rm::kBadKeyNumber},
+      {"ordinal in key 0", rm::kGetByPosition, h_, buf, 3072, "\0\0\0\0", 4, 0, rm::kBadKeyNumber},
+      {"ordinal of 2 bytes", rm::kGetByPosition, h_, buf, 3072, "\0\0", 2, 1, rm::kBadKeyLength},
+      {"ordinal without buffer", rm::kGetByPosition, h_, buf, 3072, nullptr, 4, 1,
+       rm::kBadKeyBuffer},
+      {"position without current", rm::kGetPosition, h_, buf, 4, nullptr, 0, 0,
+       rm::kNoCurrentRecord},
+      {"position into 3 bytes", rm::kGetPosition, h_, buf, 3, nullptr, 0, 0, rm::kBadRecordLength},
+      {"position in key 5", rm::kGetPosition, h_, buf, 4, nullptr, 0, 5, rm::kBadKeyNumber},
   };
   int32_t fresh = m_.Open(kPath, rm::kModeReadWrite);
   for (const Case& c : cases) {
@@ -232,6 +242,38 @@ TEST_F(RecmanTest, NextAndPreviousFollowTheKeyPath) {
   EXPECT_EQ(Artist(), "C");
   ASSERT_EQ(Read(rm::kGetPrev, 0), rm::kOk);
   EXPECT_EQ(Artist(), "A");
+}
+
+// Ordinals count equal keys in the order they were stored; a record read by its ordinal is
+// the current one for Next/Previous, and Get Position follows a change made through another
+// handle.
+TEST_F(RecmanTest, OrdinalsFollowEachKeyOrder) {
+  uint32_t ordinal = 0, got = 7;
+  last_.assign(3072, '\0');
+  EXPECT_EQ(m_.Op(rm::kGetByPosition, h_, last_.data(), 3072, &ordinal, 4, 1), rm::kEndOfFile);
+  EXPECT_EQ(m_.Op(rm::kGetPosition, h_, &got, 4, nullptr, 0, 0), rm::kNoCurrentRecord);
+  Insert(Song("B", "1"));
+  Insert(Song("A", "2"));
+  Insert(Song("B", "3"));
+  Insert(Song("A", "4"));  // artist order: A 2, A 4, B 1, B 3
+  ordinal = 2;
+  ASSERT_EQ(m_.Op(rm::kGetByPosition, h_, last_.data(), 3072, &ordinal, 4, 1), rm::kOk);
+  EXPECT_EQ(Title(), "1");
+  ASSERT_EQ(Read(rm::kGetPrev, 0), rm::kOk);
+  EXPECT_EQ(Title(), "4");
+  ASSERT_EQ(m_.Op(rm::kGetPosition, h_, &got, 4, nullptr, 0, 0), rm::kOk);
+  EXPECT_EQ(got, 1u);
+  ASSERT_EQ(m_.Op(rm::kGetPosition, h_, &got, 4, nullptr, 0, 2), rm::kOk);  // title order
+  EXPECT_EQ(got, 3u);
+  int32_t other = m_.Open(kPath, rm::kModeReadWrite);
+  ASSERT_EQ(Read(rm::kGetEqual, 2, "4", other), rm::kOk);
+  std::string rec = Song("C", "4");
+  ASSERT_EQ(m_.Op(rm::kUpdate, other, rec.data(), 3072, nullptr, 0, 0), rm::kOk);
+  ASSERT_EQ(m_.Op(rm::kGetPosition, h_, &got, 4, nullptr, 0, 1), rm::kOk);
+  EXPECT_EQ(got, 3u);  // moved behind both Bs
+  ASSERT_EQ(m_.Op(rm::kDelete, other, nullptr, 0, nullptr, 0, 0), rm::kOk);
+  EXPECT_EQ(m_.Op(rm::kGetPosition, h_, &got, 4, nullptr, 0, 1), rm::kNoCurrentRecord);
+  m_.Close(other);
 }
 
 TEST_F(RecmanTest, FileFactsAndDefinitionChecks) {
@@ -337,13 +379,13 @@ TEST(RecmanFormat, OlderCleanFileOpensAndMovesOn) {
   PutFixed(&rec, 0, 40, "Bravo");
   ASSERT_EQ(m.Op(rm::kUpdate, h, rec.data(), 3072, nullptr, 0, 0), rm::kOk);
   want.back() = rec;
-  m.Close(h);  // leaves the update in the log, now of the current form
+  m.Close(h);  // leaves the update in the log, now of the current form, in a file upgraded
   const uint8_t* newest =
       bytes.data() + (rm::Get64(bytes.data() + rm::kPageSize + rm::kMetaGeneration) >
                               rm::Get64(bytes.data() + rm::kMetaGeneration)
                           ? rm::kPageSize
                           : 0);
-  EXPECT_EQ(rm::Get32(newest + rm::kMetaVersion), 2u);
+  EXPECT_EQ(rm::Get32(newest + rm::kMetaVersion), rm::kFormatVersion);
   std::vector<std::vector<std::string>> dump;
   ASSERT_TRUE(DumpByKeys(&m, "old.dat", song, &dump));
   std::sort(want.begin(), want.end());

@@ -271,7 +271,7 @@ TEST_F(RecmanDamageTest, ResealedPagesGiveStatus) {
   for (const ResealCase& c : kResealCases) {
     std::vector<uint8_t> bad = image_;
     uint32_t pgno = rm::Get32(meta + (c.recordTree ? rm::kMetaRecordRoot : rm::kMetaKeyRoots));
-    while (bad[size_t(pgno) * rm::kPageSize + rm::kOffType] == rm::kPageBranch)
+    while (bad[size_t(pgno) * rm::kPageSize + rm::kOffType] == rm::kPageCountedBranch)
       pgno = rm::Get32(bad.data() + size_t(pgno) * rm::kPageSize + rm::kNodeLeftChild);
     uint8_t* page = bad.data() + size_t(pgno) * rm::kPageSize;
     ASSERT_EQ(page[rm::kOffType], rm::kPageLeaf) << c.name;

@@ -1,7 +1,8 @@
 // Randomized model test: long random sequences of every operation on three handles (two
 // read-write, one read-only) over files with heavy duplicates on every key, each step checked
 // against a plain in-memory reference (sorted vectors, an independent folding of key text).
-// Runs over several seeds, both the song layout and an odd layout, batches and reopens.
+// Runs over several seeds, both the song layout and an odd layout, batches and reopens. After
+// every step a record is read by a random ordinal of a random key and positions are asked for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +96,7 @@ class ModelRun {
       SCOPED_TRACE("step " + std::to_string(step));
       Step();
       ASSERT_EQ(m_.Count(handles_[0].h), int32_t(model_.recs.size()));
+      CheckOrdinals();
       if (step % 40 == 39) CheckDump();
     }
     if (inBatch_) {
@@ -257,6 +259,50 @@ class ModelRun {
         SetCurrent(mh, e.id);
         mh->keyPath = k;
       }
+    }
+  }
+
+  // The rank a handle's current record has in key k's order under the reference, or -1 when
+  // the handle has none (never read, or deleted through any handle).
+  int64_t Rank(const ModelHandle& mh, int k) const {
+    if (!mh.hasCurrent || !model_.recs.count(mh.current)) return -1;
+    std::string entry = model_.Entry(k, model_.recs.at(mh.current), mh.current);
+    auto order = model_.Order(k);
+    return std::lower_bound(order.begin(), order.end(), std::make_pair(entry, mh.current)) -
+           order.begin();
+  }
+
+  // Get By Position of a random ordinal (one past the end included) in a random key on a
+  // random handle, the position it leaves, and Get Position on another handle in any key.
+  void CheckOrdinals() {
+    int nkeys = int(model_.layout.keys.size());
+    ModelHandle* mh = &handles_[size_t(Rand(3))];
+    int k = Rand(nkeys);
+    auto order = model_.Order(k);
+    uint32_t ordinal = uint32_t(Rand(int(order.size()) + 1));
+    std::string buf(size_t(model_.layout.recordLength), '\0');
+    rm::Status s =
+        m_.Op(rm::kGetByPosition, mh->h, buf.data(), int32_t(buf.size()), &ordinal, 4, k + 1);
+    if (ordinal == order.size()) {
+      ASSERT_EQ(s, rm::kEndOfFile) << "ordinal " << ordinal << " key " << k + 1;
+    } else {
+      ASSERT_EQ(s, rm::kOk) << "ordinal " << ordinal << " key " << k + 1;
+      uint64_t id = order[ordinal].second;
+      ASSERT_EQ(buf, model_.recs.at(id)) << "ordinal " << ordinal << " key " << k + 1;
+      SetCurrent(mh, id);
+      mh->keyPath = k;
+    }
+    ModelHandle* other = &handles_[size_t(Rand(3))];
+    int keyNo = Rand(nkeys + 1);  // 0: the key the record was read by
+    int64_t want = Rank(*other, keyNo == 0 ? other->keyPath : keyNo - 1);
+    uint32_t got = 0;
+    s = m_.Op(rm::kGetPosition, other->h, &got, 4, nullptr, 0, keyNo);
+    if (want < 0) {
+      ASSERT_EQ(s, rm::kNoCurrentRecord) << "key " << keyNo;
+      other->hasCurrent = false;
+    } else {
+      ASSERT_EQ(s, rm::kOk) << "key " << keyNo;
+      ASSERT_EQ(int64_t(got), want) << "key " << keyNo;
     }
   }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace rmtest {
 
 std::string MakeDefinition(const std::vector<KeyField>& keys, const std::vector<int>& order) {
@@ -67,12 +69,33 @@ bool DumpByKeys(rm::RecordManager* m, const std::string& path, const Layout& lay
   bool ok = true;
   for (int k = 1; k <= int(layout.keys.size()) && ok; ++k) {
     rm::Status s = m->Op(rm::kGetFirst, h, buf.data(), layout.recordLength, nullptr, 0, k);
+    std::vector<std::string>& order = (*result)[size_t(k - 1)];
     while (s == rm::kOk) {
-      (*result)[size_t(k - 1)].push_back(buf);
+      order.push_back(buf);
       s = m->Op(rm::kGetNext, h, buf.data(), layout.recordLength, nullptr, 0, 0);
     }
     EXPECT_EQ(s, rm::kEndOfFile) << "key " << k;
     ok = s == rm::kEndOfFile;
+    // The entry counts the key's order is reached through by ordinal agree with the walk: at
+    // every ordinal of a small file, at a thousand spread over a large one (a wrong count
+    // shifts every ordinal after it), and at the last.
+    std::string at(size_t(layout.recordLength), '\0');
+    std::vector<uint32_t> ordinals;
+    for (size_t i = 0; i < order.size(); i += order.size() / 1000 + 1)
+      ordinals.push_back(uint32_t(i));
+    if (!order.empty() && ordinals.back() + 1 != order.size())
+      ordinals.push_back(uint32_t(order.size() - 1));
+    for (uint32_t i : ordinals) {
+      if (!ok) break;
+      uint32_t ordinal = 0;
+      EXPECT_EQ(m->Op(rm::kGetByPosition, h, at.data(), layout.recordLength, &i, 4, k), rm::kOk);
+      EXPECT_EQ(m->Op(rm::kGetPosition, h, &ordinal, 4, nullptr, 0, 0), rm::kOk);
+      ok = at == order[i] && ordinal == i;
+      EXPECT_TRUE(ok) << "key " << k << " ordinal " << i << " of " << order.size();
+    }
+    uint32_t past = uint32_t(order.size());
+    EXPECT_EQ(m->Op(rm::kGetByPosition, h, at.data(), layout.recordLength, &past, 4, k),
+              rm::kEndOfFile);
   }
   m->Close(h);
   return ok;

@@ -38,8 +38,10 @@ void PutFixed(std::string* rec, int offset, int width, const std::string& text);
 std::string ReferenceFold(const std::string& text);
 
 // Every record of the file in the order of each key: result[k] lists the records in key k+1
-// order, read through a fresh read-only handle with Get First and Get Next.
-// Returns false (with a gtest failure) when any read fails.
+// order, read through a fresh read-only handle with Get First and Get Next. Each record is then
+// read again by its ordinal, and Get Position must give that ordinal back, so every dump also
+// checks the trees' entry counts against the walk.
+// Returns false (with a gtest failure) when any read fails or disagrees.
 bool DumpByKeys(rm::RecordManager* m, const std::string& path, const Layout& layout,
                 std::vector<std::vector<std::string>>* result);
 

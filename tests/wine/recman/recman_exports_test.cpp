@@ -3,7 +3,10 @@
 // Also the Win32 file layer's lock: a second opener of an open file is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "app/core/song_record.h"
 #include "recman/file_io.h"
@@ -27,6 +30,14 @@ std::string Song(const std::string& artist, const std::string& title) {
   for (int i = 80; i < 132; ++i) rec[i] = ' ';
   rec.replace(438, 11, "\xA9 2005 Your");
   return rec;
+}
+
+// A new, empty song file at path, opened read-write through the wrappers: its handle.
+int CreateAndOpen(const std::string& path) {
+  DeleteFileA(path.c_str());
+  std::string def = Definition();
+  if (rm::Create(path.c_str(), def.data(), int(def.size())) != 0) return 0;
+  return rm::Open(path.c_str(), rm::kModeReadWrite);
 }
 
 BSTR Bytes(const std::string& s) { return SysAllocStringByteLen(s.data(), UINT(s.size())); }
@@ -120,6 +131,74 @@ TEST(RecmanExports, ClientWrappers) {
   EXPECT_EQ(rm::SetKeyPath(h, 9), rm::kBadKeyNumber);
   EXPECT_EQ(rm::Open("C:\\no such folder\\x.dat", rm::kModeReadWrite), -rm::kFileNotFound);
   EXPECT_EQ(rm::Create(path.c_str(), def.data(), int(def.size())), rm::kFileInUse);
+  rm::Close(h);
+  DeleteFileA(path.c_str());
+}
+
+// The ordinal operations through the exports against a small reference: songs of few artists
+// and titles inserted (some in a batch), moved and deleted at random; after every step a
+// random ordinal of the artist or title order reads the reference's record there (equal keys
+// in the order they were stored), Get Position gives the ordinal back and Get Next goes on.
+TEST(RecmanExports, OrdinalsMatchAReference) {
+  std::string path = TempPath("recman_ordinals.dat");
+  int h = CreateAndOpen(path);
+  ASSERT_GE(h, 1);
+  std::vector<std::string> rows;  // in the order stored, so equal keys keep it when sorted
+  auto order = [&](int key) {
+    std::vector<std::string> v = rows;
+    std::stable_sort(v.begin(), v.end(), [&](const std::string& a, const std::string& b) {
+      return a.compare(size_t(key - 1) * 40, 40, b, size_t(key - 1) * 40, 40) < 0;
+    });
+    return v;
+  };
+  std::mt19937 rng(27);
+  std::string buf(3072, '\0');
+  uint32_t at = 0;
+  for (int step = 0; step < 150; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    if (step == 50) ASSERT_EQ(rm::BeginBatch(h), rm::kOk);
+    if (step == 80) ASSERT_EQ(rm::CommitBatch(h), rm::kOk);
+    std::string rec =
+        Song("ARTIST " + std::to_string(rng() % 5), "TITLE " + std::to_string(rng() % 7));
+    if (rows.empty() || rng() % 10 < 6) {
+      ASSERT_EQ(rm::Op(rm::kInsert, h, rec.data(), 3072, nullptr, 0, 0), rm::kOk);
+      rows.push_back(rec);
+    } else {  // the song at a random ordinal of the artist order is changed or deleted
+      std::string victim = order(1)[rng() % rows.size()];
+      auto row = std::find(rows.begin(), rows.end(), victim);
+      auto ordinal =
+          uint32_t(std::find(order(1).begin(), order(1).end(), victim) - order(1).begin());
+      ASSERT_EQ(rm::GetByPosition(h, 1, ordinal, buf.data(), 3072), rm::kOk);
+      ASSERT_EQ(buf, victim);
+      if (rng() % 2) {
+        ASSERT_EQ(rm::Op(rm::kUpdate, h, rec.data(), 3072, nullptr, 0, 0), rm::kOk);
+        *row = rec;
+      } else {
+        ASSERT_EQ(rm::Op(rm::kDelete, h, nullptr, 0, nullptr, 0, 0), rm::kOk);
+        rows.erase(row);
+      }
+    }
+    int key = 1 + int(rng() % 2);
+    std::vector<std::string> want = order(key);
+    uint32_t k = uint32_t(rng() % (want.size() + 1));
+    int s = rm::GetByPosition(h, key, k, buf.data(), 3072);
+    if (k == want.size()) {
+      EXPECT_EQ(s, rm::kEndOfFile);
+      continue;
+    }
+    ASSERT_EQ(s, rm::kOk);
+    ASSERT_EQ(buf, want[k]);
+    ASSERT_EQ(rm::GetPosition(h, &at), rm::kOk);
+    EXPECT_EQ(at, k);
+    s = rm::Op(rm::kGetNext, h, buf.data(), 3072, nullptr, 0, 0);
+    if (k + 1 == want.size()) {
+      EXPECT_EQ(s, rm::kEndOfFile);
+    } else {
+      ASSERT_EQ(s, rm::kOk);
+      EXPECT_EQ(buf, want[k + 1]);
+    }
+  }
+  EXPECT_EQ(rm::GetByPosition(h, 5, 0, buf.data(), 3072), rm::kBadKeyNumber);
   rm::Close(h);
   DeleteFileA(path.c_str());
 }
