@@ -28,6 +28,12 @@ std::string PositionBytes(uint32_t position) {
   return std::string(bytes, 4);
 }
 
+// The filter walks the ISRC order whatever the order shown: codes are issued one after the
+// other as songs are entered, so that order reads the song file nearly as it lies, while a
+// walk of the artist order jumps about the whole file (20 times slower at a million songs).
+// A match's position in the order shown is then one Get Position.
+constexpr int kWalkOrder = SongBrowser::kIsrcOrder;
+
 // How many songs the walk reads between two questions whether to go on.
 constexpr uint32_t kSongsPerQuestion = 64;
 
@@ -87,10 +93,10 @@ uint32_t SongListModel::PositionOf(uint32_t index) const {
   return Filtering() ? matches_[index] : index;
 }
 
-int32_t SongListModel::ReadPosition(uint32_t position, SongRecord& song) {
+int32_t SongListModel::ReadPosition(int order, uint32_t position, SongRecord& song) {
   const std::string key = PositionBytes(position);
   return file_.op(rm::kGetByPosition, song.bytes, static_cast<int32_t>(kSongRecordSize), key.data(),
-                  4, order_);
+                  4, order);
 }
 
 int32_t SongListModel::CurrentPosition(uint32_t& position) {
@@ -118,7 +124,7 @@ const SongListRow* SongListModel::Row(uint32_t index) {
   const uint32_t position = PositionOf(index);
   CacheSlot& slot = cache_[position % kCacheSlots];
   if (slot.position == position) return &slot.row;
-  const int32_t status = ReadPosition(position, buffer_);
+  const int32_t status = ReadPosition(order_, position, buffer_);
   if (status != rm::kOk) {
     // The end of the file here means songs went since the count was read: not a fault.
     if (status != rm::kEndOfFile) NoteFailure(status);
@@ -131,7 +137,7 @@ const SongListRow* SongListModel::Row(uint32_t index) {
 
 int32_t SongListModel::ReadAt(uint32_t index, SongRecord& song) {
   if (index >= RowCount()) return rm::kEndOfFile;
-  return ReadPosition(PositionOf(index), song);
+  return ReadPosition(order_, PositionOf(index), song);
 }
 
 int32_t SongListModel::Locate(const SongRecord& song, uint32_t& position) {
@@ -199,28 +205,43 @@ bool SongListModel::Matches(const SongRecord& song) {
 
 void SongListModel::ScanSlice(const std::function<bool()>& goOn) {
   if (!Searching()) return;
+  std::vector<uint32_t> found;
+  const int32_t status = Walk(goOn, found);
+  // The slice's matches join the others in the order shown, so rows between them may move
+  // down as the walk goes on; the rows stay in order.
+  std::sort(found.begin(), found.end());
+  const auto before = static_cast<std::ptrdiff_t>(matches_.size());
+  matches_.insert(matches_.end(), found.begin(), found.end());
+  std::inplace_merge(matches_.begin(), matches_.begin() + before, matches_.end());
+  if (status != rm::kOk) {
+    if (status != rm::kEndOfFile) NoteFailure(status);
+    scanning_ = false;
+  }
+}
+
+int32_t SongListModel::Walk(const std::function<bool()>& goOn, std::vector<uint32_t>& found) {
   if (scanNext_ >= songs_) {
     scanning_ = false;
-    return;
+    return rm::kOk;
   }
   // The rows shown are read through the same handle between slices, so each slice seeks to
   // where the last one stopped and steps on from there.
-  int32_t status = ReadPosition(scanNext_, buffer_);
-  for (uint32_t n = 1;; ++n) {
-    if (status != rm::kOk) {
-      if (status != rm::kEndOfFile) NoteFailure(status);
-      scanning_ = false;
-      return;
+  int32_t status = ReadPosition(kWalkOrder, scanNext_, buffer_);
+  for (uint32_t n = 1; status == rm::kOk; ++n) {
+    if (Matches(buffer_)) {
+      uint32_t position = scanNext_;
+      if (order_ != kWalkOrder && (status = CurrentPosition(position)) != rm::kOk) return status;
+      found.push_back(position);
     }
-    if (Matches(buffer_)) matches_.push_back(scanNext_);
     if (++scanNext_ >= songs_) {
       scanning_ = false;
-      return;
+      return rm::kOk;
     }
-    if (n % kSongsPerQuestion == 0 && !goOn()) return;
+    if (n % kSongsPerQuestion == 0 && !goOn()) return rm::kOk;
     status = file_.op(rm::kGetNext, buffer_.bytes, static_cast<int32_t>(kSongRecordSize), nullptr,
-                      0, order_);
+                      0, kWalkOrder);
   }
+  return status;
 }
 
 std::string SongListModel::StatusText(int64_t selected) const {

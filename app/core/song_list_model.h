@@ -98,7 +98,10 @@ class SongListModel {
   int32_t TakeFailure();
 
  private:
-  int32_t ReadPosition(uint32_t position, SongRecord& song);
+  int32_t ReadPosition(int order, uint32_t position, SongRecord& song);
+  // The filter's walk from scanNext_ while `goOn` agrees; the positions (in the order shown) of
+  // the matches it meets go to `found`. Returns the status of a failed read, else 0.
+  int32_t Walk(const std::function<bool()>& goOn, std::vector<uint32_t>& found);
   // The handle's current song's position in the order.
   int32_t CurrentPosition(uint32_t& position);
   void NoteFailure(int32_t status);
@@ -120,7 +123,7 @@ class SongListModel {
 
   std::string needle_;             // the filter text, folded
   std::vector<uint32_t> matches_;  // positions of the matches found, ascending
-  uint32_t scanNext_ = 0;          // the next position the walk looks at
+  uint32_t scanNext_ = 0;          // the next position the walk looks at, in ISRC order
   bool scanning_ = false;
 
   int32_t failure_ = 0;

@@ -2,6 +2,9 @@
 // the form's order at opening, End and type-ahead, a filter folding accents, Enter showing the
 // chosen song in the form with paging going on in the list's order, and the form's writes
 // (an edit, New Record) showing in the open list.
+#include <windows.h>
+
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>

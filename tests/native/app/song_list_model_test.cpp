@@ -276,15 +276,16 @@ TEST_F(SongListFile, AFailedReadIsToldOnceAndTheListKeepsWhatItHas) {
   faults_.clear();
   m.SetOrder(1);
   faults_[rm::kGetNext] = rm::kIOError;
-  m.SetFilter("a");  // every song but Bert; the walk fails after anna
+  m.SetFilter("a");  // every song but Bert; the walk (ISRC order) fails after Dora, the first
   ScanAll(m);
   EXPECT_FALSE(m.Searching());
-  EXPECT_EQ(Column(m, kListArtist), (std::vector<std::string>{"anna"}));
+  EXPECT_EQ(Column(m, kListArtist), (std::vector<std::string>{"Dora"}));
   EXPECT_EQ(m.TakeFailure(), rm::kIOError);
 
   // Getting by a position past the end (songs went meanwhile) is not a fault.
   faults_[rm::kGetByPosition] = rm::kEndOfFile;
   m.SetFilter("");
+  m.SetOrder(1);  // drops the cache; a fault would be told again
   EXPECT_EQ(m.Row(4), nullptr);
   EXPECT_EQ(m.TakeFailure(), 0);
 }
