@@ -118,7 +118,7 @@ TEST(SongList, EveryOrderEndAndTypeAhead) {
   EXPECT_EQ(list.Status(), "4 of 5");
   e2e::Screenshot(list.window, "song_list_artist_order");
 
-  ASSERT_TRUE(list.Key(VK_ESCAPE));  // no filter: Esc closes
+  ASSERT_TRUE(e2e::SendKeys(list.window, VK_ESCAPE));  // no filter: Esc closes
   EXPECT_TRUE(e2e::WaitGone(list.window, 5000));
   EXPECT_TRUE(s.NoBox());
 }
@@ -181,7 +181,10 @@ TEST(SongList, TheFormsWritesShowInTheOpenList) {
   EXPECT_EQ(e2e::ListCellText(list.List(), 0, 1), "Yesterday");
 
   // New Record: a row more, at its place in the order.
-  s.Command(kCmdNewRecord);
+  e2e::PostCommand(s.main, kCmdNewRecord);
+  box = s.NextBox();
+  ASSERT_EQ(box.caption, "Confirm CREATE NEW");
+  s.Answer(box, IDYES);
   list.Sync();
   EXPECT_EQ(list.Rows(), 6);
   EXPECT_EQ(list.Status(), "1 of 6");
