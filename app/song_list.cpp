@@ -35,7 +35,7 @@ constexpr double kSliceSeconds = 0.025;       // the longest the filter works be
 constexpr DWORD kTypeAheadPause = 1000;       // ms after which typed letters start a new text
 
 constexpr char kIniSection[] = "SongList";
-constexpr int kDefaultWidths[app::kSongListColumns] = {160, 170, 150, 110, 90, 60, 130};
+constexpr int kDefaultWidths[app::kSongListColumns] = {130, 140, 120, 105, 85, 55, 100};
 
 struct SongList {
   HWND window = nullptr;
@@ -60,15 +60,15 @@ winui::DialogTemplate ListTemplate() {
   winui::DialogTemplate t("Song List",
                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
                               WS_MAXIMIZEBOX | DS_CENTER,
-                          WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE, 0, 0, 440, 240);
+                          WS_EX_CONTROLPARENT | WS_EX_WINDOWEDGE, 0, 0, 500, 240);
   t.AddControl("STATIC", "&Filter:", kIdFilterLabel, 4, 6, 24, 10, WS_CHILD | WS_VISIBLE | SS_LEFT);
   t.AddControl("EDIT", "", kIdFilter, 30, 4, 180, 13,
                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL);
-  t.AddControl(WC_LISTVIEWA, "", kIdList, 4, 20, 432, 204,
+  t.AddControl(WC_LISTVIEWA, "", kIdList, 4, 20, 492, 204,
                WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                    LVS_OWNERDATA,
                WS_EX_CLIENTEDGE);
-  t.AddControl("STATIC", "", kIdStatus, 4, 228, 432, 10,
+  t.AddControl("STATIC", "", kIdStatus, 4, 228, 492, 10,
                WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
   return t;
 }

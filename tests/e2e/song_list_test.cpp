@@ -202,6 +202,10 @@ TEST(SongList, TheFormsWritesShowInTheOpenList) {
   list.Sync();
   EXPECT_EQ(s.Field(kIdArtist), "Bert");
   EXPECT_EQ(list.Column(1).back(), "Changed");
+  // Under Wine the main window, activated again by its question, may stay above the list it
+  // owns; the list is raised for its picture.
+  SetWindowPos(list.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  list.Sync();
   e2e::Screenshot(list.window, "song_list_after_edits");
 
   ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
