@@ -31,6 +31,7 @@ enum SongListId : int {
 
 constexpr UINT_PTR kScanTimer = 1;
 constexpr UINT kMsgShowFailure = WM_APP + 1;  // wParam: the status of a failed read
+constexpr UINT kMsgScanOn = WM_APP + 2;       // the filter's walk goes on with a slice
 constexpr double kSliceSeconds = 0.025;       // the longest the filter works between messages
 constexpr DWORD kTypeAheadPause = 1000;       // ms after which typed letters start a new text
 
@@ -47,6 +48,7 @@ struct SongList {
   WNDPROC listProc = nullptr;
   HBITMAP arrow = nullptr;  // the mark of the order's column head
   int order = 1;            // the order shown, kept while the song file is let go
+  bool scanPosted = false;  // a kMsgScanOn waits in the queue
   std::string typed;        // type-ahead text
   DWORD typedAt = 0;
 };
@@ -190,8 +192,20 @@ void ScanSlice(SongList& s) {
     return now.QuadPart - start.QuadPart < budget;
   });
   ApplyRows(s, true);
-  if (!s.model->Searching()) KillTimer(s.window, kScanTimer);
   TellFailure(s);
+  if (!s.model->Searching()) {
+    KillTimer(s.window, kScanTimer);
+    return;
+  }
+  // The rows found so far are drawn now. With nothing else waiting, the next slice follows at
+  // once through the queue; otherwise the timer, the last message a thread is given, brings it
+  // after the keys, clicks and paints that wait (a timer alone left the walk idle most of the
+  // time under Wine).
+  UpdateWindow(s.list);
+  UpdateWindow(s.status);
+  if (!s.scanPosted && HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT)) == 0) {
+    s.scanPosted = PostMessageA(s.window, kMsgScanOn, 0, 0) != FALSE;
+  }
 }
 
 // Rows changed wholesale (order, filter, the song file): the list starts again at the top
@@ -389,6 +403,10 @@ INT_PTR CALLBACK SongListProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
       if (wParam == kScanTimer) ScanSlice(s);
       return TRUE;
     case kMsgShowFailure: ShowReadError(window, static_cast<int>(wParam)); return TRUE;
+    case kMsgScanOn:
+      s.scanPosted = false;
+      ScanSlice(s);
+      return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case kIdFilter:
