@@ -130,7 +130,10 @@ void TellFailure(const SongList& s) {
 }
 
 void SelectRow(const SongList& s, int64_t row) {
-  ListView_SetItemState(s.list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  // Only the selected row is cleared: asked to clear every row, Wine's list view visits each
+  // of the million.
+  const int old = Selected(s);
+  if (old >= 0) ListView_SetItemState(s.list, old, 0, LVIS_SELECTED);
   if (row < 0) return;
   const int i = static_cast<int>(row);
   ListView_SetItemState(s.list, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
