@@ -35,7 +35,7 @@ std::string PositionBytes(uint32_t position) {
 constexpr int kWalkOrder = SongBrowser::kIsrcOrder;
 
 // How many songs the walk reads between two questions whether to go on.
-constexpr uint32_t kSongsPerQuestion = 64;
+constexpr uint32_t kSongsPerQuestion = 16;
 
 std::string Songs(uint32_t n) { return GroupThousands(n) + (n == 1 ? " song" : " songs"); }
 

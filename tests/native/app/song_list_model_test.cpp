@@ -187,20 +187,21 @@ TEST_F(SongListFile, FilterFindsFoldedTextInOrderSliceBySlice) {
     }
     songs.push_back(s);
   }
-  songs.push_back({"Zed", "Beyon", "ce", ""});  // split over two fields: no match
+  // Split over two fields (the title fills its 40 bytes): no match.
+  songs.push_back({"Zed", std::string(35, 'x') + "Beyon", "ce", ""});
   Add(songs);
   SongListModel m = Model();
   m.SetFilter("beyonce");
   EXPECT_EQ(m.RowCount(), 0u);
   EXPECT_EQ(m.StatusText(-1), "Searching... 0 songs so far");
 
-  // One slice stops at the first question: 64 songs looked at, 10 of them match (0, 7 .. 63).
+  // One slice stops at the first question: 16 songs looked at, 3 of them match (0, 7, 14).
   m.ScanSlice([] { return false; });
   EXPECT_TRUE(m.Searching());
-  EXPECT_EQ(m.RowCount(), 10u);
-  EXPECT_EQ(m.StatusText(-1), "Searching... 10 songs so far");
+  EXPECT_EQ(m.RowCount(), 3u);
+  EXPECT_EQ(m.StatusText(-1), "Searching... 3 songs so far");
   EXPECT_EQ(Column(m, kListArtist),
-            std::vector<std::string>(expected.begin(), expected.begin() + 10));
+            std::vector<std::string>(expected.begin(), expected.begin() + 3));
 
   ScanAll(m);
   EXPECT_EQ(Column(m, kListArtist), expected);
@@ -217,7 +218,7 @@ TEST_F(SongListFile, FilterFindsFoldedTextInOrderSliceBySlice) {
   m.SetOrder(2);
   ScanAll(m);
   EXPECT_EQ(m.RowCount(), 15u);
-  EXPECT_EQ(m.PositionOf(0), 1u);  // after Zed's "Beyon", before every "Title"
+  EXPECT_EQ(m.PositionOf(0), 0u);  // before Zed's "xx...Beyon" and every "Title"
 
   m.SetFilter("");
   EXPECT_FALSE(m.Filtering());
