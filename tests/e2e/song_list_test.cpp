@@ -121,6 +121,19 @@ TEST(SongList, EveryOrderEndAndTypeAhead) {
   ASSERT_TRUE(e2e::SendKeys(list.window, VK_ESCAPE));  // no filter: Esc closes
   EXPECT_TRUE(e2e::WaitGone(list.window, 5000));
   EXPECT_TRUE(s.NoBox());
+
+  // Its size and column widths are kept in VORLAN.INI and used by the next list.
+  const std::string ini = s.folder.File("VORLAN.INI");
+  EXPECT_GT(GetPrivateProfileIntA("SongList", "Width", 0, ini.c_str()), 0u);
+  EXPECT_EQ(GetPrivateProfileIntA("SongList", "Column1", 0, ini.c_str()), 130u);
+  WritePrivateProfileStringA("SongList", "Width", "700", ini.c_str());
+  WritePrivateProfileStringA("SongList", "Column2", "90", ini.c_str());
+  const SongListWindow again = OpenList(s, true);
+  ASSERT_NE(again.window, nullptr);
+  RECT r;
+  GetWindowRect(again.window, &r);
+  EXPECT_EQ(r.right - r.left, 700);
+  EXPECT_EQ(SendMessageA(again.List(), LVM_GETCOLUMNWIDTH, 1, 0), 90);
 }
 
 TEST(SongList, FilterFoldsAccentsAndEnterShowsTheSongInTheListsOrder) {
