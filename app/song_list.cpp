@@ -32,7 +32,7 @@ enum SongListId : int {
 constexpr UINT_PTR kScanTimer = 1;
 constexpr UINT kMsgShowFailure = WM_APP + 1;  // wParam: the status of a failed read
 constexpr UINT kMsgScanOn = WM_APP + 2;       // the filter's walk goes on with a slice
-constexpr double kSliceSeconds = 0.025;       // the longest the filter works between messages
+constexpr double kSliceSeconds = 0.015;       // the longest the filter works between messages
 constexpr DWORD kTypeAheadPause = 1000;       // ms after which typed letters start a new text
 
 constexpr char kIniSection[] = "SongList";
