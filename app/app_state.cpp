@@ -2,6 +2,7 @@
 // each call, so reopening the file after backup/restore needs nothing more.
 #include "app/app_state.h"
 
+#include "app/song_list.h"
 #include "recman/recman_client.h"
 
 int songHandle = 0;
@@ -10,7 +11,12 @@ HWND mainWindow = nullptr;
 app::SongBrowser songBrowser({
     [](int32_t op, void* record, int32_t recordLength, const void* key, int32_t keyLength,
        int32_t keyNumber) {
-      return rm::Op(op, songHandle, record, recordLength, key, keyLength, keyNumber);
+      const int status = rm::Op(op, songHandle, record, recordLength, key, keyLength, keyNumber);
+      // Every song the form stores, adds or deletes passes here: the open list shows it.
+      if (status == rm::kOk && (op == rm::kInsert || op == rm::kUpdate || op == rm::kDelete)) {
+        SongListChanged();
+      }
+      return status;
     },
     [] { return static_cast<int32_t>(rm::Count(songHandle)); },
 });

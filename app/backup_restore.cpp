@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/paging.h"
 #include "app/song_file.h"
+#include "app/song_list.h"
 #include "recman/recman_client.h"
 #include "winui/message_box.h"
 #include "winui/modal_loop.h"
@@ -14,6 +15,7 @@
 void BackupRestore(HWND window, BackupWindowFn runBackupWindow) {
   if (!SaveIfChanged(window)) return;
   ReleaseLock();
+  SongListReleaseFile();
   rm::Close(songHandle);
   songHandle = 0;
   runBackupWindow(window);
@@ -28,6 +30,7 @@ void BackupRestore(HWND window, BackupWindowFn runBackupWindow) {
     winui::EndModal(window, kMainResultReopenFailed);
     return;
   }
+  SongListChanged();
   songBrowser.ShowFirstByArtist();
   RecordToForm(window, songBrowser.currentRecord);
   SelectOrder(window);

@@ -15,6 +15,7 @@
 #include "app/form_transfer.h"
 #include "app/progress_pacer.h"
 #include "app/song_file.h"
+#include "app/song_list.h"
 #include "controls/progress_dialog.h"
 #include "recman/recman_client.h"
 #include "winui/file_dialogs.h"
@@ -189,6 +190,7 @@ void ImportFrom(HWND mainWindow, const std::string& path) {
     throw;
   }
   CloseHandle(file);
+  SongListChanged();
 
   // The inserts moved the main handle, so the form shows the first song of the order afresh
   // whether the songs were added or dropped.

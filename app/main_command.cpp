@@ -21,6 +21,7 @@
 #include "app/record_search.h"
 #include "app/setup_dialog.h"
 #include "app/song_file.h"
+#include "app/song_list.h"
 #include "app/splash_about.h"
 #include "safe/vorsafe_api.h"
 #include "winui/modal_loop.h"
@@ -76,6 +77,7 @@ void MainCommand(HWND window, int id) {
     case kCmdBackupRestore: BackupRestore(window, ShowBackupWindow); break;
     case kCmdCsvEditor: CSVEdit(window); break;
     case kCmdCheckCodes: CheckCodes(window); break;
+    case kCmdSongList: OpenSongList(window); break;
     case IDCANCEL:  // Esc: leave at once, without asking about edits
       winui::EndModal(window, 0);
       break;

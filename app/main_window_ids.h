@@ -76,4 +76,5 @@ enum MainWindowId : int {
   kCmdCsvEditor = 1082,
   kCmdCheckCodes = 1090,
   kCmdImportCsv = 1091,
+  kCmdSongList = 1092,
 };

@@ -136,6 +136,7 @@ HMENU BuildMainMenu() {
   AppendMenuA(search, MF_STRING, kCmdFirst, "First Record\tCtrl+1");
   AppendMenuA(search, MF_STRING, kCmdLast, "Last Record\tCtrl+L");
   AppendMenuA(search, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(search, MF_STRING, kCmdSongList, "Song &List...\tCtrl+Shift+L");
   AppendMenuA(search, MF_STRING, kCmdCheckCodes, "Check &Codes...");
 
   HMENU help = CreatePopupMenu();
@@ -154,11 +155,14 @@ HMENU BuildMainMenu() {
 HACCEL BuildMainAccelerators() {
   constexpr BYTE kCtrl = FVIRTKEY | FNOINVERT | FCONTROL;
   constexpr BYTE kShiftAlt = FVIRTKEY | FNOINVERT | FSHIFT | FALT;
+  constexpr BYTE kCtrlShift = FVIRTKEY | FNOINVERT | FCONTROL | FSHIFT;
   ACCEL keys[] = {
-      {kCtrl, 'S', kCmdSave},          {kCtrl, 'E', kCmdExport}, {kCtrl, 'X', kCmdExit},
-      {kCtrl, 'F', kCmdFind},          {kCtrl, 'N', kCmdUpOne},  {kCtrl, 'P', kCmdBackOne},
-      {kCtrl, '1', kCmdFirst},         {kCtrl, 'L', kCmdLast},   {kShiftAlt, 'D', kCmdDelRecord},
-      {kShiftAlt, 'N', kCmdNewRecord},
+      {kCtrl, 'S', kCmdSave},          {kCtrl, 'E', kCmdExport},
+      {kCtrl, 'X', kCmdExit},          {kCtrl, 'F', kCmdFind},
+      {kCtrl, 'N', kCmdUpOne},         {kCtrl, 'P', kCmdBackOne},
+      {kCtrl, '1', kCmdFirst},         {kCtrl, 'L', kCmdLast},
+      {kShiftAlt, 'D', kCmdDelRecord}, {kShiftAlt, 'N', kCmdNewRecord},
+      {kCtrlShift, 'L', kCmdSongList},
   };
   return CreateAcceleratorTableA(keys, sizeof keys / sizeof keys[0]);
 }

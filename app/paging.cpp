@@ -26,11 +26,17 @@ void ShowReadError(HWND owner, int status) {
   winui::ErrorBox(owner, "Error (" + std::to_string(status) + ") Getting Song Data!", "ERROR!");
 }
 
+namespace {
+
+// The order option buttons and the key order each stands for.
+const struct {
+  int id;
+  int key;
+} kOrder[] = {{kIdOrderArtist, 1}, {kIdOrderSong, 2}, {kIdOrderAlbum, 3}, {kIdOrderIsrc, 4}};
+
+}  // namespace
+
 void ReadKeyPath(HWND window) {
-  static const struct {
-    int id;
-    int key;
-  } kOrder[] = {{kIdOrderArtist, 1}, {kIdOrderSong, 2}, {kIdOrderAlbum, 3}, {kIdOrderIsrc, 4}};
   for (const auto& o : kOrder) {
     if (IsDlgButtonChecked(window, o.id) == BST_CHECKED) {
       songBrowser.keyPath = o.key;
@@ -57,5 +63,18 @@ void MoveRecord(HWND window, bool forward) {
 void MoveToEnd(HWND window, bool first) {
   if (!PrepareMove(window)) return;
   songBrowser.MoveToEnd(first);
+  RecordToForm(window, songBrowser.currentRecord);
+}
+
+void ShowSongAt(HWND window, HWND owner, int key, uint32_t position) {
+  const int status = songBrowser.ShowAt(key, position);
+  if (status != rm::kOk) {
+    ShowReadError(owner, status);
+    return;
+  }
+  for (const auto& o : kOrder) {
+    if (o.key == key) CheckRadioButton(window, kIdOrderArtist, kIdOrderIsrc, o.id);
+  }
+  rm::SetKeyPath(songHandle, key);
   RecordToForm(window, songBrowser.currentRecord);
 }

@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+
 // keyPath from the first selected order option button (1 artist, 2 song, 3 album, 4 ISRC);
 // unchanged when none is selected.
 void ReadKeyPath(HWND window);
@@ -16,6 +18,12 @@ void MoveRecord(HWND window, bool forward);
 
 // First or last song in keyPath order.
 void MoveToEnd(HWND window, bool first);
+
+// Shows the song at `position` of key order `key` (1..4) in the form, as if paged to it: that
+// order becomes the browse order, its option button is set, and paging goes on from the song.
+// The form's edits must have been dealt with (SaveIfChanged) before. A failed read is shown
+// in an error box owned by `owner` and the form stays as it was.
+void ShowSongAt(HWND window, HWND owner, int key, uint32_t position);
 
 // The error box of a failed read of the song file, owned by `owner`.
 void ShowReadError(HWND owner, int status);

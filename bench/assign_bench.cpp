@@ -15,29 +15,16 @@
 #include "app/core/isrc_key_reader.h"
 #include "app/core/isrc_next.h"
 #include "app/core/song_record.h"
+#include "bench/bench_flags.h"
 #include "recman/collation.h"
 #include "recman/engine.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MillisSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The text after "--name=" on the command line, or nothing.
-const char* FlagText(int argc, char** argv, const char* name) {
-  const size_t n = std::strlen(name);
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return argv[i] + n + 1;
-  return nullptr;
-}
-
-long Flag(int argc, char** argv, const char* name, long fallback) {
-  const char* text = FlagText(argc, argv, name);
-  return text ? std::atol(text) : fallback;
-}
+using bench::Clock;
+using bench::Flag;
+using bench::FlagText;
+using bench::MillisSince;
 
 constexpr const char* kCountries[] = {"US", "GB", "DE", "FR", "SE", "JP", "NL", "IT", "ES", "CA"};
 constexpr const char* kLabel = "MMM";

@@ -1,6 +1,9 @@
 // RunModal / EndModal: a modal loop that owns its dialog's lifetime, and PumpMessages.
 #include "winui/modal_loop.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace winui {
 
 namespace {
@@ -23,7 +26,25 @@ ModalFrame* FindFrame(HWND dialog) {
   return (topFrame && !topFrame->dialog) ? topFrame : nullptr;
 }
 
+// The modeless windows open at the time; a handful at most.
+std::vector<HWND> modelessWindows;
+
+// The modeless window `target` belongs to, or null.
+HWND ModelessOf(HWND target) {
+  for (HWND w : modelessWindows) {
+    if (target == w || IsChild(w, target)) return w;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+void AddModeless(HWND window) { modelessWindows.push_back(window); }
+
+void RemoveModeless(HWND window) {
+  modelessWindows.erase(std::remove(modelessWindows.begin(), modelessWindows.end(), window),
+                        modelessWindows.end());
+}
 
 INT_PTR RunModal(const DialogTemplate& tmpl, HWND owner, DLGPROC proc, LPARAM param, HACCEL accel) {
   ModalFrame frame;
@@ -51,6 +72,13 @@ INT_PTR RunModal(const DialogTemplate& tmpl, HWND owner, DLGPROC proc, LPARAM pa
         quitCode = static_cast<int>(msg.wParam);
         DestroyWindow(dialog);
         break;
+      }
+      if (HWND modeless = ModelessOf(msg.hwnd)) {
+        if (!IsDialogMessageA(modeless, &msg)) {
+          TranslateMessage(&msg);
+          DispatchMessageA(&msg);
+        }
+        continue;
       }
       if (frame.accel && TranslateAcceleratorA(dialog, frame.accel, &msg)) continue;
       if (IsDialogMessageA(dialog, &msg)) continue;

@@ -21,6 +21,12 @@ void EndModal(HWND dialog, INT_PTR result);
 // during WM_INITDIALOG).
 void SetModalAccelerators(HWND dialog, HACCEL accel);
 
+// A modeless window the running loops serve: its messages and its children's go through
+// IsDialogMessage on it (Tab, Enter and Esc work there) and never through the modal window's
+// accelerators, which belong to that window. Remove it before it is destroyed.
+void AddModeless(HWND window);
+void RemoveModeless(HWND window);
+
 // Dispatches every waiting message without waiting for new ones. Returns false when WM_QUIT
 // was seen (it is posted again for the outer loop).
 bool PumpMessages();

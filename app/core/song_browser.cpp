@@ -113,6 +113,19 @@ int32_t SongBrowser::SaveEdits(
   return status;
 }
 
+int32_t SongBrowser::ShowAt(int key, uint32_t position) {
+  const SongRecord shown = currentRecord;
+  const std::string value{char(position & 0xFF), char((position >> 8) & 0xFF),
+                          char((position >> 16) & 0xFF), char(position >> 24)};
+  const int32_t status = Read(rm::kGetByPosition, key, &value);
+  if (status != rm::kOk) {
+    currentRecord = shown;
+    return status;
+  }
+  keyPath = key;
+  return rm::kOk;
+}
+
 int32_t SongBrowser::ShowFirstByArtist() { return Read(rm::kGetFirst, kArtistOrder); }
 
 }  // namespace app

@@ -92,6 +92,11 @@ class SongBrowser {
   // form (not a record manager status, which are never negative).
   static constexpr int32_t kKeptInForm = -1;
 
+  // The song at `position` (0 for the first) of key order `key`, which becomes keyPath, so
+  // paging goes on from it. Returns the read's status; on a failure the shown song and keyPath
+  // stay.
+  int32_t ShowAt(int key, uint32_t position);
+
   // The first song in artist order, keyPath unchanged (after the song file was reopened).
   int32_t ShowFirstByArtist();
 

@@ -2,7 +2,10 @@
 // screenshots, all through the plain Win32 API from outside the program under test.
 #include "tests/e2e/automation.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "tests/wine/controls/picture.h"
 
@@ -223,6 +226,47 @@ std::string ClassName(HWND hwnd) {
 void PostCommand(HWND window, int id) { PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
 void Click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
+std::string ListCellText(HWND list, int row, int column) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(list, &pid);
+  HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return "<no access>";
+  constexpr size_t kTextSize = 512;
+  char* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, sizeof(LVITEMA) + kTextSize,
+                                                   MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  std::string text = "<no access>";
+  if (remote) {
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT;
+    item.iSubItem = column;
+    item.pszText = remote + sizeof(LVITEMA);
+    item.cchTextMax = kTextSize;
+    char buffer[kTextSize] = "";
+    if (WriteProcessMemory(process, remote, &item, sizeof item, nullptr)) {
+      SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(remote));
+      if (ReadProcessMemory(process, item.pszText, buffer, kTextSize, nullptr)) {
+        text.assign(buffer, strnlen(buffer, kTextSize));
+      }
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return text;
+}
+
+void ClickColumnHead(HWND list, int column) {
+  HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+  int x = 0;
+  for (int c = 0; c < column; ++c) x += int(SendMessageA(list, LVM_GETCOLUMNWIDTH, c, 0));
+  x += int(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0)) / 2;
+  RECT r;
+  GetClientRect(header, &r);
+  const LPARAM at = MAKELPARAM(x, r.bottom / 2);
+  PostMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageA(header, WM_LBUTTONUP, 0, at);
+}
 
 bool SendKeys(HWND target, WORD vk, std::vector<WORD> modifiers) {
   const bool inFront = WaitFor(

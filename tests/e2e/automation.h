@@ -68,6 +68,13 @@ HWND Control(HWND dialog, int id);
 std::string ControlText(HWND dialog, int id);
 std::string ClassName(HWND hwnd);
 
+// The text of a report list view's cell in another process. The list view takes a pointer to
+// its item record, so the record and the text's buffer are placed in that process's memory.
+std::string ListCellText(HWND list, int row, int column);
+// Clicks the head of a report list view's column with the left button (posted to its header,
+// at the head's middle); does not wait for the click to be handled.
+void ClickColumnHead(HWND list, int column);
+
 // Posts a command as a menu item or accelerator would (never waits for it to be handled).
 void PostCommand(HWND window, int id);
 // Posts a button click (BM_CLICK) without waiting for it.

@@ -1,0 +1,257 @@
+// The Song List's rows, type-ahead and filter over record-manager operations.
+#include "app/core/song_list_model.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "app/core/date_texts.h"
+#include "app/core/form_rules.h"
+#include "app/core/isrc_next.h"
+#include "app/core/number_format.h"
+#include "recman/recman_ops.h"
+#include "recman/recman_status.h"
+
+namespace app {
+namespace {
+
+// The key field of each order, 1-based like the key numbers.
+constexpr Field kKeyFields[] = {field::artist, field::title, field::album, field::isrc};
+
+// The four searched fields lie together at the start of the record.
+constexpr size_t kSearchedBytes = field::isrc.offset + field::isrc.size;
+
+bool IsEnd(int32_t status) { return status == rm::kEndOfFile || status == rm::kKeyNotFound; }
+
+std::string PositionBytes(uint32_t position) {
+  const char bytes[4] = {char(position & 0xFF), char((position >> 8) & 0xFF),
+                         char((position >> 16) & 0xFF), char(position >> 24)};
+  return std::string(bytes, 4);
+}
+
+// The filter walks the ISRC order whatever the order shown: codes are issued one after the
+// other as songs are entered, so that order reads the song file nearly as it lies, while a
+// walk of the artist order jumps about the whole file (20 times slower at a million songs).
+// A match's position in the order shown is then one Get Position.
+constexpr int kWalkOrder = SongBrowser::kIsrcOrder;
+
+// How many songs the walk reads between two questions whether to go on.
+constexpr uint32_t kSongsPerQuestion = 16;
+
+std::string Songs(uint32_t n) { return GroupThousands(n) + (n == 1 ? " song" : " songs"); }
+
+}  // namespace
+
+const char* const kSongListHeads[kSongListColumns] = {
+    "Artist", "Song Title", "Album", "ISRC", "Date Released", "Length", "Record Label"};
+
+SongListRow SongListRowOf(const SongRecord& song) {
+  SongListRow row;
+  row[kListArtist] = TrimSpaces(ReadFixed(song, field::artist));
+  row[kListTitle] = TrimSpaces(ReadFixed(song, field::title));
+  row[kListAlbum] = TrimSpaces(ReadFixed(song, field::album));
+  row[kListIsrc] = IsrcForDisplay(ReadFixed(song, field::isrc));
+  row[kListReleased] =
+      IsReleased(song) ? DaysToDate(GetInt32(song, field::releaseDate)) : "Unreleased";
+  row[kListLength] = SecondsToTime(GetInt32(song, field::songLength));
+  row[kListLabel] = ReadText(song, field::label);
+  return row;
+}
+
+int OrderOfColumn(int column) {
+  return column >= kListArtist && column <= kListIsrc ? column + 1 : 0;
+}
+
+int ColumnOfOrder(int key) { return key - 1; }
+
+SongListModel::SongListModel(SongFileCalls file, uint8_t (*fold)(uint8_t))
+    : file_(std::move(file)), fold_(fold), cache_(kCacheSlots) {
+  Refresh();
+}
+
+void SongListModel::SetOrder(int key) {
+  order_ = key >= SongBrowser::kArtistOrder && key <= SongBrowser::kIsrcOrder
+               ? key
+               : SongBrowser::kArtistOrder;
+  failureTaken_ = false;
+  failure_ = 0;
+  Refresh();
+}
+
+void SongListModel::Refresh() {
+  const int32_t n = file_.count();
+  if (n < 0) NoteFailure(-n);
+  songs_ = n > 0 ? static_cast<uint32_t>(n) : 0;
+  for (CacheSlot& slot : cache_) slot.position = UINT32_MAX;
+  RestartScan();
+}
+
+uint32_t SongListModel::RowCount() const {
+  return Filtering() ? static_cast<uint32_t>(matches_.size()) : songs_;
+}
+
+uint32_t SongListModel::PositionOf(uint32_t index) const {
+  return Filtering() ? matches_[index] : index;
+}
+
+int32_t SongListModel::ReadPosition(int order, uint32_t position, SongRecord& song) {
+  const std::string key = PositionBytes(position);
+  return file_.op(rm::kGetByPosition, song.bytes, static_cast<int32_t>(kSongRecordSize), key.data(),
+                  4, order);
+}
+
+int32_t SongListModel::CurrentPosition(uint32_t& position) {
+  uint8_t bytes[4] = {};
+  const int32_t status = file_.op(rm::kGetPosition, bytes, 4, nullptr, 0, order_);
+  if (status == rm::kOk) {
+    position = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+               uint32_t(bytes[3]) << 24;
+  }
+  return status;
+}
+
+void SongListModel::NoteFailure(int32_t status) {
+  if (failure_ == 0) failure_ = status;
+}
+
+int32_t SongListModel::TakeFailure() {
+  if (failure_ == 0 || failureTaken_) return 0;
+  failureTaken_ = true;
+  return failure_;
+}
+
+const SongListRow* SongListModel::Row(uint32_t index) {
+  if (index >= RowCount()) return nullptr;
+  const uint32_t position = PositionOf(index);
+  CacheSlot& slot = cache_[position % kCacheSlots];
+  if (slot.position == position) return &slot.row;
+  const int32_t status = ReadPosition(order_, position, buffer_);
+  if (status != rm::kOk) {
+    // The end of the file here means songs went since the count was read: not a fault.
+    if (status != rm::kEndOfFile) NoteFailure(status);
+    return nullptr;
+  }
+  slot.position = position;
+  slot.row = SongListRowOf(buffer_);
+  return &slot.row;
+}
+
+int32_t SongListModel::ReadAt(uint32_t index, SongRecord& song) {
+  if (index >= RowCount()) return rm::kEndOfFile;
+  return ReadPosition(order_, PositionOf(index), song);
+}
+
+int32_t SongListModel::Locate(const SongRecord& song, uint32_t& position) {
+  const Field keyField = kKeyFields[order_ - 1];
+  const std::string value = ReadFixed(song, keyField);
+  auto sameKey = [&] {
+    for (size_t i = 0; i < keyField.size; ++i) {
+      if (fold_(buffer_.bytes[keyField.offset + i]) != fold_(song.bytes[keyField.offset + i]))
+        return false;
+    }
+    return true;
+  };
+  int32_t status = file_.op(rm::kGetEqual, buffer_.bytes, static_cast<int32_t>(kSongRecordSize),
+                            value.data(), static_cast<int32_t>(value.size()), order_);
+  while (status == rm::kOk && sameKey()) {
+    if (RecordsEqual(buffer_, song, kSongFieldBytes)) return CurrentPosition(position);
+    status = file_.op(rm::kGetNext, buffer_.bytes, static_cast<int32_t>(kSongRecordSize), nullptr,
+                      0, order_);
+  }
+  return status == rm::kOk || IsEnd(status) ? rm::kKeyNotFound : status;
+}
+
+int64_t SongListModel::FindFrom(const std::string& text) {
+  if (RowCount() == 0) return -1;
+  const std::string value = order_ == SongBrowser::kIsrcOrder
+                                ? KeyValue(UpperAnsi(RemoveDashes(text)), order_)
+                                : KeyValue(text, order_);
+  uint32_t position = songs_;
+  int32_t status =
+      file_.op(rm::kGetGreaterOrEqual, buffer_.bytes, static_cast<int32_t>(kSongRecordSize),
+               value.data(), static_cast<int32_t>(value.size()), order_);
+  if (status == rm::kOk) status = CurrentPosition(position);
+  if (status != rm::kOk && !IsEnd(status)) NoteFailure(status);
+  uint64_t index = position;
+  if (Filtering()) {
+    index = static_cast<uint64_t>(std::lower_bound(matches_.begin(), matches_.end(), position) -
+                                  matches_.begin());
+  }
+  return static_cast<int64_t>(std::min<uint64_t>(index, RowCount() - 1));
+}
+
+void SongListModel::SetFilter(const std::string& text) {
+  needle_.resize(text.size());
+  for (size_t i = 0; i < text.size(); ++i) needle_[i] = char(fold_(uint8_t(text[i])));
+  RestartScan();
+}
+
+void SongListModel::RestartScan() {
+  matches_.clear();
+  matches_.shrink_to_fit();
+  scanNext_ = 0;
+  scanning_ = Filtering();
+}
+
+bool SongListModel::Matches(const SongRecord& song) {
+  char folded[kSearchedBytes];
+  for (size_t i = 0; i < kSearchedBytes; ++i) folded[i] = char(fold_(song.bytes[i]));
+  // Each field on its own: a match never runs from the end of one field into the next.
+  for (const Field& f : kKeyFields) {
+    if (std::string_view(folded + f.offset, f.size).find(needle_) != std::string_view::npos)
+      return true;
+  }
+  return false;
+}
+
+void SongListModel::ScanSlice(const std::function<bool()>& goOn) {
+  if (!Searching()) return;
+  std::vector<uint32_t> found;
+  const int32_t status = Walk(goOn, found);
+  // The slice's matches join the others in the order shown, so rows between them may move
+  // down as the walk goes on; the rows stay in order.
+  std::sort(found.begin(), found.end());
+  const auto before = static_cast<std::ptrdiff_t>(matches_.size());
+  matches_.insert(matches_.end(), found.begin(), found.end());
+  std::inplace_merge(matches_.begin(), matches_.begin() + before, matches_.end());
+  if (status != rm::kOk) {
+    if (status != rm::kEndOfFile) NoteFailure(status);
+    scanning_ = false;
+  }
+}
+
+int32_t SongListModel::Walk(const std::function<bool()>& goOn, std::vector<uint32_t>& found) {
+  if (scanNext_ >= songs_) {
+    scanning_ = false;
+    return rm::kOk;
+  }
+  // The rows shown are read through the same handle between slices, so each slice seeks to
+  // where the last one stopped and steps on from there.
+  int32_t status = ReadPosition(kWalkOrder, scanNext_, buffer_);
+  for (uint32_t n = 1; status == rm::kOk; ++n) {
+    if (Matches(buffer_)) {
+      uint32_t position = scanNext_;
+      if (order_ != kWalkOrder && (status = CurrentPosition(position)) != rm::kOk) return status;
+      found.push_back(position);
+    }
+    if (++scanNext_ >= songs_) {
+      scanning_ = false;
+      return rm::kOk;
+    }
+    if (n % kSongsPerQuestion == 0 && !goOn()) return rm::kOk;
+    status = file_.op(rm::kGetNext, buffer_.bytes, static_cast<int32_t>(kSongRecordSize), nullptr,
+                      0, kWalkOrder);
+  }
+  return status;
+}
+
+std::string SongListModel::StatusText(int64_t selected) const {
+  if (Filtering()) {
+    const uint32_t found = static_cast<uint32_t>(matches_.size());
+    if (scanning_) return "Searching... " + Songs(found) + " so far";
+    return Songs(found) + (found == 1 ? " matches" : " match");
+  }
+  if (selected < 0) return Songs(songs_);
+  return GroupThousands(selected + 1) + " of " + GroupThousands(songs_);
+}
+
+}  // namespace app

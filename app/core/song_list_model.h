@@ -1,0 +1,133 @@
+// The Song List window's rows over a read-only handle of the song file: the catalogue in one of
+// the four key orders, each row read when it is asked for (Get By Position) through a small
+// cache, type-ahead (Get Greater Or Equal, then Get Position), and the filter, which walks the
+// order in slices and keeps only the positions of the songs that match. Nothing here knows
+// about windows; the shell asks for rows, texts and slices of work.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/core/song_browser.h"
+#include "app/core/song_record.h"
+
+namespace app {
+
+// The list's columns, left to right.
+enum SongListColumn : int {
+  kListArtist,
+  kListTitle,
+  kListAlbum,
+  kListIsrc,
+  kListReleased,
+  kListLength,
+  kListLabel,
+  kSongListColumns
+};
+
+// The column heads, in column order.
+extern const char* const kSongListHeads[kSongListColumns];
+
+// What one row shows: key fields trimmed, the ISRC with dashes, the release date or
+// "Unreleased", the length as hh:mm:ss, the record label.
+using SongListRow = std::array<std::string, kSongListColumns>;
+SongListRow SongListRowOf(const SongRecord& song);
+
+// The key order a column head switches to (1 artist .. 4 ISRC), or 0 for a head that does not.
+int OrderOfColumn(int column);
+// The column whose head marks key order `key`.
+int ColumnOfOrder(int key);
+
+class SongListModel {
+ public:
+  // `file` reaches the list's own handle; `fold` is the song file's key folding of one byte
+  // (rm::FoldByte), so the filter matches as the keys compare.
+  SongListModel(SongFileCalls file, uint8_t (*fold)(uint8_t));
+
+  // The key order shown (1..4). Switching drops the cached rows and starts a filter over.
+  int order() const { return order_; }
+  void SetOrder(int key);
+
+  // The song file changed: re-reads the number of songs, drops the cached rows and starts a
+  // filter over, since the positions of its matches may have moved.
+  void Refresh();
+
+  // The number of rows: every song, or while filtering the matches found so far.
+  uint32_t RowCount() const;
+  uint32_t SongCount() const { return songs_; }
+
+  // The row at `index`, read when not cached; null when the read failed (the failure is kept
+  // for TakeFailure).
+  const SongListRow* Row(uint32_t index);
+
+  // The position in the order of the song at row `index`.
+  uint32_t PositionOf(uint32_t index) const;
+
+  // Reads the song at row `index` into `song`; returns the status.
+  int32_t ReadAt(uint32_t index, SongRecord& song);
+
+  // The position in the order of the song whose fields equal those of `song`: looked up by its
+  // key and stepped through the songs of an equal key. Returns the status (kKeyNotFound when no
+  // song is equal any more).
+  int32_t Locate(const SongRecord& song, uint32_t& position);
+
+  // The row of the first song at or after `text` in the order (while filtering the first match
+  // at or after it); the last row when every song is before it; -1 when there are no rows.
+  int64_t FindFrom(const std::string& text);
+
+  // The filter: rows are the songs whose artist, title, album or ISRC contains `text`, case and
+  // accents folded. Empty text shows every song again. Setting it starts the walk over.
+  void SetFilter(const std::string& text);
+  bool Filtering() const { return !needle_.empty(); }
+  // True while the filter's walk has songs left to look at.
+  bool Searching() const { return Filtering() && scanning_; }
+
+  // Walks on with the filter while `goOn` answers true (asked every few songs), from where
+  // the last slice stopped. A read that fails ends the walk with what was found.
+  void ScanSlice(const std::function<bool()>& goOn);
+
+  // "412,907 of 1,000,000" for the selected row (`selected` < 0: none), or while filtering
+  // "37 songs match" / "Searching... 12 songs so far".
+  std::string StatusText(int64_t selected) const;
+
+  // The status of the first read that failed for another reason than the end of the file, once:
+  // later calls answer 0 until the order changes.
+  int32_t TakeFailure();
+
+ private:
+  int32_t ReadPosition(int order, uint32_t position, SongRecord& song);
+  // The filter's walk from scanNext_ while `goOn` agrees; the positions (in the order shown) of
+  // the matches it meets go to `found`. Returns the status of a failed read, else 0.
+  int32_t Walk(const std::function<bool()>& goOn, std::vector<uint32_t>& found);
+  // The handle's current song's position in the order.
+  int32_t CurrentPosition(uint32_t& position);
+  void NoteFailure(int32_t status);
+  bool Matches(const SongRecord& song);
+  void RestartScan();
+
+  static constexpr uint32_t kCacheSlots = 256;
+  struct CacheSlot {
+    uint32_t position = UINT32_MAX;
+    SongListRow row;
+  };
+
+  SongFileCalls file_;
+  uint8_t (*fold_)(uint8_t);
+  int order_ = SongBrowser::kArtistOrder;
+  uint32_t songs_ = 0;
+  std::vector<CacheSlot> cache_;
+  SongRecord buffer_{};
+
+  std::string needle_;             // the filter text, folded
+  std::vector<uint32_t> matches_;  // positions of the matches found, ascending
+  uint32_t scanNext_ = 0;          // the next position the walk looks at, in ISRC order
+  bool scanning_ = false;
+
+  int32_t failure_ = 0;
+  bool failureTaken_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,17 @@
+// Search > Song List: the catalogue as a list beside the form (a modeless window owned by the
+// main window, one at a time), in any of the four key orders, with a filter; Enter shows the
+// chosen song in the form. Its rows come from app::SongListModel on a read-only handle.
+#pragma once
+#include <windows.h>
+
+// Opens the list in the form's order, or brings the open one forward.
+void OpenSongList(HWND owner);
+
+// The song file changed (a song stored, added or deleted, an import, a restore): the open
+// list re-reads its number of songs and the rows it shows, and starts its filter over. After
+// SongListReleaseFile it opens the song file again.
+void SongListChanged();
+
+// The song file is about to be closed (backup and restore): the open list lets go of it and
+// shows nothing until SongListChanged.
+void SongListReleaseFile();

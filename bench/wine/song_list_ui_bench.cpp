@@ -1,0 +1,122 @@
+// Times the Song List window of the running program from outside, on a large song file:
+//   open      - Search > Song List until the list has drawn its first rows
+//   jump      - the list brought to a random song (as a drag of the thumb does) until the rows
+//               there are drawn
+//   filter    - a filter text typed until the walk has looked at every song, and meanwhile the
+//               longest a message sent to the window waited for it (what a key pressed during
+//               the walk waits at most)
+// Usage: song_list_ui_bench <folder holding VORLAN.DAT> [jumps] [filter text]
+// The song file is copied into a fresh program folder so the original stays untouched.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/main_window_ids.h"
+#include "tests/e2e/automation.h"
+
+namespace {
+
+double Now() {
+  static LARGE_INTEGER freq = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
+}
+
+// The list window's controls.
+constexpr int kFilter = 101;
+constexpr int kList = 102;
+constexpr int kStatus = 103;
+
+void DrawNow(HWND window) {
+  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: song_list_ui_bench <folder with VORLAN.DAT> [jumps] [filter]\n");
+    return 2;
+  }
+  std::string source = argv[1];
+  if (source.back() != '\\' && source.back() != '/') source += '\\';
+  const int jumps = argc > 2 ? atoi(argv[2]) : 100;
+  const std::string filter = argc > 3 ? argv[3] : "beyonce";
+
+  e2e::TempFolder folder;
+  if (!CopyFileA((source + "VORLAN.DAT").c_str(), folder.File("VORLAN.DAT").c_str(), FALSE)) {
+    fprintf(stderr, "cannot copy %sVORLAN.DAT\n", source.c_str());
+    return 1;
+  }
+  e2e::App app("VORLAN.EXE", folder.Path());
+  HWND main = e2e::WaitWindow("Vorlan", app.Pid(), 120000);
+  if (!main || !e2e::WaitRepainted(main, 60000)) {
+    fprintf(stderr, "the main window did not show\n");
+    return 1;
+  }
+
+  // The command returns once the window is made and holds its rows; drawing them follows.
+  double t0 = Now();
+  SendMessageA(main, WM_COMMAND, MAKEWPARAM(kCmdSongList, 0), 0);
+  HWND window = e2e::WaitWindow("Song List", app.Pid(), 0);
+  if (!window) {
+    fprintf(stderr, "the Song List did not open\n");
+    return 1;
+  }
+  HWND list = e2e::Control(window, kList);
+  DrawNow(window);
+  const double opened = Now() - t0;
+  const int rows = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  printf("open: %.1f ms to the first rows drawn (%d songs, status \"%s\")\n", opened, rows,
+         e2e::ControlText(window, kStatus).c_str());
+
+  std::mt19937 rng(7);
+  std::vector<double> times;
+  for (int i = 0; i < jumps && rows > 0; ++i) {
+    const int to = int(rng() % unsigned(rows));
+    t0 = Now();
+    SendMessageA(list, LVM_ENSUREVISIBLE, to, FALSE);
+    DrawNow(list);
+    times.push_back(Now() - t0);
+  }
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) {
+    printf("jump: median %.2f ms, worst %.2f ms over %d jumps\n", times[times.size() / 2],
+           times.back(), jumps);
+  }
+
+  t0 = Now();
+  e2e::SetText(e2e::Control(window, kFilter), filter);
+  const double typed = Now() - t0;
+  double longestWait = 0;
+  std::string status;
+  for (;;) {
+    const double s0 = Now();
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+    longestWait = std::max(longestWait, Now() - s0);
+    status = e2e::ControlText(window, kStatus);
+    if (status.find("Searching") == std::string::npos || Now() - t0 > 600000) break;
+    Sleep(5);
+  }
+  printf(
+      "filter \"%s\": %.0f ms for the whole walk (%s); the text took %.1f ms; longest wait "
+      "of a message meanwhile %.1f ms\n",
+      filter.c_str(), Now() - t0, status.c_str(), typed, longestWait);
+
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  PostMessageA(main, WM_COMMAND, IDCANCEL, 0);
+  app.WaitExit(20000);
+  return 0;
+}
