@@ -14,20 +14,12 @@
 #include <vector>
 
 #include "app/main_window_ids.h"
+#include "bench/wine/wall_clock.h"
 #include "tests/e2e/automation.h"
 
 namespace {
 
-double Now() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
-}
+double Now() { return bench::NowMs(); }
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
