@@ -1,0 +1,55 @@
+// Where the program's songs live, as every feature reaches them: one interface with two homes
+// behind it, the song file on this computer (the record manager, RECMAN.DLL) and a catalogue on
+// a database server. Portable: no Windows or database headers.
+//
+// The interface is the record manager's own, as the program uses it: handles opened in mode 1
+// (read-write, the form's) or mode 2 (read-only, one per reader), each with its own current
+// record and key path; the operations of recman/recman_ops.h on 3072-byte song records; the
+// statuses of recman/recman_status.h (0 ok, 4 no such key, 9 end of file) plus the ones below
+// for what only a server can answer. Every home keeps four key orders with duplicates in
+// insertion order and the record manager's collation, so a feature cannot tell them apart.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace store {
+
+// Statuses only a server home answers (the record manager's own end at 43).
+inline constexpr int32_t kNoDriver = 60;          // the database driver is not installed
+inline constexpr int32_t kServerUnreachable = 61;  // no connection could be made
+inline constexpr int32_t kLoginRefused = 62;       // the server refused the user or password
+inline constexpr int32_t kConnectionLost = 63;     // the connection broke during an operation
+inline constexpr int32_t kServerBusy = 64;         // a lock or retry limit ran out
+inline constexpr int32_t kNoRights = 65;           // the server refused access to the tables
+inline constexpr int32_t kServerError = 66;        // any other failure the server reported
+inline constexpr int32_t kSongChanged = 67;        // update of a song another user saved since
+inline constexpr int32_t kSongDeleted = 68;        // update of a song another user deleted
+
+class SongStore {
+ public:
+  virtual ~SongStore() = default;
+
+  // Opens a handle in mode 1 (read-write) or 2 (read-only): 1 or more, else -status.
+  virtual int Open(int mode) = 0;
+  virtual void Close(int handle) = 0;
+
+  // One record-manager operation on the handle (recman_ops.h); returns its status.
+  virtual int32_t Op(int32_t op, int handle, void* record, int32_t recordLength,
+                     const void* key, int32_t keyLength, int32_t keyNumber) = 0;
+
+  // Songs in the catalogue, or -status.
+  virtual int32_t Count(int handle) = 0;
+  virtual int32_t SetKeyPath(int handle, int32_t key) = 0;
+
+  // Every write of the handle until CommitBatch is kept together, or dropped by AbortBatch.
+  virtual int32_t BeginBatch(int handle) = 0;
+  virtual int32_t CommitBatch(int handle) = 0;
+  virtual int32_t AbortBatch(int handle) = 0;
+
+  // The reason behind the last failed status in the home's own words ("" when the status says
+  // it all); never holds a password.
+  virtual std::string LastReason() const = 0;
+};
+
+}  // namespace store
