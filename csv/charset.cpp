@@ -22,15 +22,17 @@ int ByteOf(uint32_t cp) {
   return -1;
 }
 
-// Decodes the sequence at `i`; advances `i`. False for a malformed or overlong sequence or a
-// surrogate.
+// Decodes the sequence at `i` and moves `i` past it. False for a sequence that is refused (a
+// malformed, overlong or cut one, a surrogate, a code past U+10FFFF): `i` then moves past the
+// whole refused sequence (its lead byte and the continuation bytes that follow it, at most as
+// many as the lead announces), so that it stands for one character and what follows is read
+// as it stands.
 bool Decode(std::string_view s, size_t& i, uint32_t& cp) {
-  const auto b0 = static_cast<uint8_t>(s[i]);
+  const auto b0 = static_cast<uint8_t>(s[i++]);
   int extra;
   uint32_t min;
   if (b0 < 0x80) {
     cp = b0;
-    ++i;
     return true;
   } else if ((b0 & 0xE0) == 0xC0) {
     extra = 1, cp = b0 & 0x1F, min = 0x80;
@@ -41,13 +43,10 @@ bool Decode(std::string_view s, size_t& i, uint32_t& cp) {
   } else {
     return false;
   }
-  if (i + extra >= s.size()) return false;
-  for (int k = 1; k <= extra; ++k) {
-    const auto b = static_cast<uint8_t>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (b & 0x3F);
+  for (int k = 0; k < extra; ++k, ++i) {
+    if (i >= s.size() || (static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (static_cast<uint8_t>(s[i]) & 0x3F);
   }
-  i += extra + 1;
   return cp >= min && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
 }
 
@@ -289,10 +288,7 @@ std::string EncodeText(std::string_view text, Charset charset) {
   size_t i = 0;
   while (i < text.size()) {
     uint32_t cp = 0;
-    if (!Decode(text, i, cp)) {
-      cp = kReplacement;
-      ++i;
-    }
+    if (!Decode(text, i, cp)) cp = kReplacement;
     if (cp >= 0x10000) {
       unit(0xD800 + ((cp - 0x10000) >> 10));
       unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
@@ -310,7 +306,6 @@ std::string Utf8ShownAsCp1252(std::string_view text) {
     uint32_t cp = 0;
     if (!Decode(text, i, cp)) {
       out.push_back('?');
-      ++i;
       continue;
     }
     const int byte = ByteOf(cp);

@@ -59,5 +59,30 @@ TEST(Charset, Utf16ReadsAsItsUtf8InAnyPieces) {
             "\xEF\xBF\xBDx");  // the lone surrogate becomes U+FFFD
 }
 
+// A refused UTF-8 sequence (a surrogate, an overlong form, a code past U+10FFFF, a lead byte
+// without its continuation) stands for one character: it shows as one "?", is written to
+// UTF-16 as one U+FFFD, and what follows it is read as it stands.
+TEST(Charset, RefusedSequenceIsOneCharacter) {
+  const std::string cases[] = {
+      {"\xED\xA0\x80"},      // a surrogate
+      {"\xC0\x80"},          // overlong
+      {"\xE0\x80\xAF"},      // overlong
+      {"\xF4\x90\x80\x80"},  // past U+10FFFF
+      {"\xC3"},              // a lead byte alone
+      {"\xE6\x97"},          // a sequence cut short
+      {"\x80"},              // a continuation byte alone
+      {"\xFF"},              // no UTF-8 byte at all
+  };
+  for (const std::string& bad : cases) {
+    SCOPED_TRACE(testing::PrintToString(bad));
+    EXPECT_EQ(Utf8ShownAsCp1252(bad + "AB"), "?AB");
+    EXPECT_EQ(Utf8ShownAsCp1252("x" + bad + "\xC3\xA9"), "x?\xE9");
+    EXPECT_EQ(EncodeText(bad + "AB", Charset::kUtf16Be), std::string("\xFE\xFF\xFF\xFD\0A\0B", 8));
+    std::string out;
+    EXPECT_EQ(Utf8ToCp1252(bad + "AB", out), Cp1252Result::kBadUtf8);
+    EXPECT_EQ(DetectCharset("x" + bad + "AB"), Charset::kWindows1252);
+  }
+}
+
 }  // namespace
 }  // namespace csv
