@@ -80,7 +80,10 @@ void Fill(HWND d, RecordMode mode) {
     item.iItem = i;
     item.pszText = const_cast<char*>(name.c_str());
     SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    if (mode == RecordMode::kEdit && row >= 0) SetCell(list, i, 1, e.table.Cell(row, i));
+    // The dialog shows a value as the grid does; Save && Close turns what it shows back into
+    // the file's own text (CsvTable::Stored).
+    if (mode == RecordMode::kEdit && row >= 0)
+      SetCell(list, i, 1, e.table.Shown(e.table.Cell(row, i)));
   }
   ListView_SetColumnWidth(list, 0, LVSCW_AUTOSIZE);
   ListView_SetColumnWidth(list, 1,

@@ -250,6 +250,49 @@ TEST_F(CsvEditorTest, SaveReplacesOnlyWhenComplete) {
   DeleteFileA(onFloppy.c_str());
 }
 
+// The values the fields list of the open record dialog `d` shows.
+std::vector<std::string> DialogValues(HWND d) {
+  HWND list = GetDlgItem(d, kRecordFields);
+  std::vector<std::string> values;
+  for (int i = 0; i < ListView_GetItemCount(list); ++i) values.push_back(Cell(list, i, 1));
+  return values;
+}
+
+// A file with accents and characters code page 1252 lacks, in every character set: Edit Record
+// shows what the grid shows, and Save && Close on an untouched record changes nothing, so the
+// file saves back byte for byte.
+TEST_F(CsvEditorTest, EditRecordKeepsEveryCharacterSet) {
+  const std::string utf8 = "Name,Note\r\nJos\xC3\xA9,\xE6\x97\xA5\xE6\x9C\xAC \xE2\x82\xAC\r\n";
+  const std::string ansi = "Name,Note\r\nJos\xE9,caf\xE9 \x80\r\n";
+  const struct {
+    csv::Charset charset;
+    std::string file;
+  } cases[] = {
+      {csv::Charset::kWindows1252, ansi},
+      {csv::Charset::kUtf8, utf8},
+      {csv::Charset::kUtf8Bom, csv::EncodeText(utf8, csv::Charset::kUtf8Bom)},
+      {csv::Charset::kUtf16Le, csv::EncodeText(utf8, csv::Charset::kUtf16Le)},
+      {csv::Charset::kUtf16Be, csv::EncodeText(utf8, csv::Charset::kUtf16Be)},
+  };
+  CsvEditor& e = Editor();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(csv::CharsetName(c.charset));
+    const std::string path = dir + "accents.csv";
+    PutFile(path, c.file);
+    ASSERT_TRUE(LoadCsvFile(e, path));
+    ListView_SetItemState(grid, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    std::vector<std::string> shown;
+    EXPECT_TRUE(WithDialog(
+        window, kSaveAndClose, [&] { SendMessageA(window, WM_COMMAND, kCsvEdit, 0); },
+        [&](HWND d) { shown = DialogValues(d); }));
+    EXPECT_EQ(shown, (std::vector<std::string>{Cell(grid, 0, 0), Cell(grid, 0, 1)}));
+    EXPECT_EQ(Cell(grid, 0, 0), "Jos\xE9");
+    EXPECT_FALSE(e.modified);
+    ASSERT_TRUE(SaveCsvFile(e, ""));
+    EXPECT_EQ(GetFile(path), c.file);
+  }
+}
+
 // Running out of memory while opening or saving is shown as what was being done, the files on
 // disk stay as they were and the editor goes on working.
 TEST_F(CsvEditorTest, OutOfMemoryIsShownAndChangesNoFile) {
