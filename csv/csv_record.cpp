@@ -9,13 +9,56 @@ namespace csv {
 
 namespace {
 
-// The field being read: keeps at most kCsvFieldLimit characters.
-struct FieldBuffer {
-  std::string& out;
-  bool Fits(size_t n) const { return out.size() + n <= kCsvFieldLimit; }
-  void Add(char c) {
-    if (Fits(1)) out.push_back(c);
+// The field being read: keeps at most kCsvFieldLimit characters. In UTF-8 text a character
+// is a lead byte with the continuation bytes it announces, counted once and kept or dropped
+// whole; in code page 1252 text every byte is a character.
+class FieldBuffer {
+ public:
+  explicit FieldBuffer(bool utf8) : utf8_(utf8) {}
+
+  // Starts the field that goes into `out`.
+  void Start(std::string& out) {
+    out_ = &out;
+    chars_ = 0;
+    trail_ = 0;
+    keeping_ = true;
+    cut_ = false;
   }
+  bool Fits(size_t n) const { return chars_ + n <= kCsvFieldLimit; }
+  void Add(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (trail_ > 0 && (b & 0xC0) == 0x80) {
+      --trail_;
+      if (keeping_) out_->push_back(c);
+      return;
+    }
+    trail_ = !utf8_ || b < 0xC0 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : b < 0xF8 ? 3 : 0;
+    keeping_ = Fits(1);
+    if (!keeping_) {
+      cut_ = true;
+      return;
+    }
+    out_->push_back(c);
+    ++chars_;
+  }
+  // A CR LF pair, kept only when both fit.
+  void AddLineBreak() {
+    if (!Fits(2)) {
+      cut_ = true;
+      return;
+    }
+    Add('\r');
+    Add('\n');
+  }
+  bool Cut() const { return cut_; }
+
+ private:
+  bool utf8_;
+  std::string* out_ = nullptr;
+  size_t chars_ = 0;     // characters kept
+  int trail_ = 0;        // continuation bytes the character being read still has
+  bool keeping_ = true;  // whether the character being read is kept
+  bool cut_ = false;     // whether a character was dropped
 };
 
 bool NeedsQuotes(const std::string& value) {
@@ -37,22 +80,30 @@ int CountHeaderFields(std::string_view text) {
 }
 
 size_t ParseCsvRecord(std::string_view text, size_t pos, std::vector<std::string>& fields,
-                      size_t* fieldsRead, bool* zeroByte) {
+                      size_t* fieldsRead, bool* zeroByte, bool utf8, size_t* fieldsCut) {
   if (zeroByte) *zeroByte = false;
+  if (fieldsCut) *fieldsCut = 0;
   for (std::string& f : fields) f.clear();
   // Fields beyond the array collect here and are thrown away.
   std::string spill;
   size_t stored = 0;
-  auto current = [&]() -> std::string& { return stored < fields.size() ? fields[stored] : spill; };
+  FieldBuffer buf(utf8);
+  buf.Start(fields.empty() ? spill : fields[0]);
   auto storeField = [&] {
+    if (fieldsCut && buf.Cut() && stored < fields.size()) ++*fieldsCut;
     ++stored;
     spill.clear();
+    buf.Start(stored < fields.size() ? fields[stored] : spill);
+  };
+  auto endRecord = [&] {
+    storeField();
+    if (fieldsRead) *fieldsRead = stored;
+    return pos;
   };
 
   bool inQuotes = false;
   const size_t n = text.size();
   while (pos < n) {
-    FieldBuffer buf{current()};
     const char c = text[pos];
     if (c == '\0') {
       if (!zeroByte) break;
@@ -61,32 +112,18 @@ size_t ParseCsvRecord(std::string_view text, size_t pos, std::vector<std::string
       continue;
     }
     if (c == '\r') {
-      if (inQuotes) {
-        buf.Add('\r');
-        ++pos;
-        buf.Add('\n');
-        if (pos < n && text[pos] == '\n') ++pos;
-        continue;
-      }
       ++pos;
       if (pos < n && text[pos] == '\n') ++pos;
-      storeField();
-      if (fieldsRead) *fieldsRead = stored;
-      return pos;
+      if (!inQuotes) return endRecord();
+      buf.AddLineBreak();
+      continue;
     }
     if (c == '\n') {
       ++pos;
-      if (inQuotes) {
-        if (buf.Fits(2)) {
-          buf.Add('\r');
-          buf.Add('\n');
-        }
-        continue;
-      }
       // A bare LF outside quotes ends the record like CR LF.
-      storeField();
-      if (fieldsRead) *fieldsRead = stored;
-      return pos;
+      if (!inQuotes) return endRecord();
+      buf.AddLineBreak();
+      continue;
     }
     if (c == '"') {
       inQuotes = !inQuotes;
@@ -108,9 +145,7 @@ size_t ParseCsvRecord(std::string_view text, size_t pos, std::vector<std::string
     ++pos;
   }
   // The end of the text ends the record's last field.
-  storeField();
-  if (fieldsRead) *fieldsRead = stored;
-  return pos;
+  return endRecord();
 }
 
 void AppendCsvLine(std::span<const std::string> fields, std::string& out, size_t width) {

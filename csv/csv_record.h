@@ -12,6 +12,7 @@
 namespace csv {
 
 // A field keeps at most this many characters; the rest of a longer field is read and dropped.
+// In UTF-8 text a character is one code point, whatever its number of bytes.
 inline constexpr size_t kCsvFieldLimit = 1023;
 
 // `text` up to its first zero byte (all of it when it has none).
@@ -31,8 +32,12 @@ int CountHeaderFields(std::string_view text);
 // fields, *zeroByte tells whether the record held any, and the record ends where its quotes
 // allow, so that one bad record never swallows the next. Always moves forward when `pos` is
 // before the end (and, without `zeroByte`, not at a zero byte).
+// `utf8` says the text is UTF-8, so that a field is cut after a whole character and the limit
+// counts characters, not bytes; `fieldsCut`, when given, receives how many of the fields kept
+// lost characters to the limit.
 size_t ParseCsvRecord(std::string_view text, size_t pos, std::vector<std::string>& fields,
-                      size_t* fieldsRead = nullptr, bool* zeroByte = nullptr);
+                      size_t* fieldsRead = nullptr, bool* zeroByte = nullptr, bool utf8 = false,
+                      size_t* fieldsCut = nullptr);
 
 // One line of file text, without its line end: fields separated by single commas; a field
 // holding a double quote, a comma, a CR or an LF is enclosed in quotes with every quote doubled

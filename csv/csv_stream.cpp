@@ -59,7 +59,7 @@ CsvRecordStream::Next CsvRecordStream::Read(std::vector<std::string>& fields, si
       continue;
     }
     const std::string_view text(buffer_);
-    const size_t end = ParseCsvRecord(text, pos_, fields, &fieldsRead, &zeroByte);
+    const size_t end = ParseCsvRecord(text, pos_, fields, &fieldsRead, &zeroByte, utf8_);
     // A record that reaches the end of the buffer may go on in the next chunk.
     const bool whole = end < text.size() || eof_;
     if (!whole) {

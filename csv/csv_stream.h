@@ -35,7 +35,11 @@ class CsvRecordStream {
   // its quotes allow, so the next record is read as it stands.
   Next Read(std::vector<std::string>& fields, size_t& fieldsRead, int64_t& line, bool& zeroByte);
 
+  // True when the text is read as UTF-8: after a UTF-8 byte-order mark, or once the caller
+  // said so (a UTF-8 file without a mark, UTF-16 handed over as UTF-8). Field limits then
+  // count whole characters.
   bool Utf8() const { return utf8_; }
+  void ReadAsUtf8() { utf8_ = true; }
   // Bytes of the file taken so far, and a hash of them.
   int64_t Consumed() const { return consumed_; }
   uint64_t Hash() const { return hash_; }

@@ -19,7 +19,9 @@ std::string_view IsrcOf(const SongRecord& song) {
 // One pass over the file in the character set the checking pass found: the stream, the
 // record just read with its row, and how the pass ended.
 struct Pass {
-  Pass(const CsvImportIo& io, csv::Charset charset) : stream(Reader(io, charset)) {}
+  Pass(const CsvImportIo& io, csv::Charset charset) : stream(Reader(io, charset)) {
+    if (csv::ReadsAsUtf8(charset)) stream.ReadAsUtf8();  // field limits count characters
+  }
 
   // UTF-16 is read as the UTF-8 it holds; every other file as its bytes. Percent follows the
   // bytes taken from the file itself.

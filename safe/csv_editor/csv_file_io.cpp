@@ -116,14 +116,19 @@ bool LoadCsvFile(CsvEditor& e, const std::string& path) {
   e.fileName = path.substr(0, MAX_PATH - 1);
   e.modified = false;
   SetTitle(e);
-  if (e.table.linesWithExtraFields) {
-    const size_t n = e.table.linesWithExtraFields;
-    winui::WarningBox(e.window,
-                      std::to_string(n) + (n == 1 ? " line has" : " lines have") +
-                          " more fields than the first line names; the extra fields were not "
-                          "loaded.",
-                      kCsvCaption);
+  // What the load could not keep is said once, in one box.
+  std::string lost;
+  if (const size_t n = e.table.linesWithExtraFields) {
+    lost = std::to_string(n) + (n == 1 ? " line has" : " lines have") +
+           " more fields than the first line names; the extra fields were not loaded.";
   }
+  if (const size_t n = e.table.cellsCut) {
+    if (!lost.empty()) lost += "\r";
+    lost += std::to_string(n) + (n == 1 ? " value is" : " values are") + " longer than " +
+            std::to_string(csv::kCsvFieldLimit) + " characters; only the first " +
+            std::to_string(csv::kCsvFieldLimit) + " were loaded.";
+  }
+  if (!lost.empty()) winui::WarningBox(e.window, lost, kCsvCaption);
   return true;
 }
 

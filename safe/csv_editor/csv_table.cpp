@@ -31,12 +31,15 @@ CsvTable LoadCsvText(std::string_view file) {
   const std::string_view text = csv::UpToZero(decoded);
   t.fieldCount = csv::CountHeaderFields(text);
   std::vector<std::string> fields(t.fieldCount);
+  // Long cells are cut after a whole character of the file's own text.
+  const bool utf8 = csv::ReadsAsUtf8(t.charset);
   size_t pos = 0;
   bool header = true;
   while (pos < text.size()) {
-    size_t read = 0;
-    pos = csv::ParseCsvRecord(text, pos, fields, &read);
+    size_t read = 0, cut = 0;
+    pos = csv::ParseCsvRecord(text, pos, fields, &read, nullptr, utf8, &cut);
     if (read > fields.size()) ++t.linesWithExtraFields;
+    t.cellsCut += cut;
     if (header) {
       t.headings = fields;
       header = false;

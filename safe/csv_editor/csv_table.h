@@ -23,6 +23,7 @@ struct CsvTable {
   std::vector<std::string> headings;  // fieldCount elements once loaded or created
   std::vector<std::vector<std::string>> rows;
   size_t linesWithExtraFields = 0;  // records of the last load that had more than fieldCount
+  size_t cellsCut = 0;  // cells of the last load longer than csv::kCsvFieldLimit characters
 
   void Clear() { *this = CsvTable(); }
   // The text of cell (row, column): empty for a cell the row lacks.

@@ -262,6 +262,29 @@ TEST(CsvImportCheck, CodesLineNumbersAndEncodings) {
   EXPECT_EQ(Check(Edit(kHeader, "Studio,", "")).end, CsvImportEnd::kNotExportFile);
 }
 
+// A long field of accented letters is measured in characters in every UTF character set, and
+// one past the reader's limit is cut after a whole character: never "not UTF-8 text".
+TEST(CsvImportCheck, LongUtf8FieldsAreCountedInCharacters) {
+  auto accents = [](size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += "\xC3\xA9";
+    return out;
+  };
+  const std::string lines = Edit(kGoodUtf8, "Prod", accents(600)) + "\r\n" +
+                            Edit(kGoodUtf8, "Prod", std::string("a").append(accents(600))) +
+                            "\r\n" + Edit(kGoodUtf8, "Prod", accents(1100)) + "\r\n";
+  for (csv::Charset charset : {csv::Charset::kUtf8, csv::Charset::kUtf8Bom,
+                               csv::Charset::kUtf16Le, csv::Charset::kUtf16Be}) {
+    SCOPED_TRACE(csv::CharsetName(charset));
+    const CsvImportCheck check = Check(csv::EncodeText(kHeader + lines, charset));
+    EXPECT_EQ(check.charset, charset);
+    EXPECT_EQ(Refusals(check),
+              "2/2 Producer: expected at most 40 characters, found 600\n"
+              "3/3 Producer: expected at most 40 characters, found 601\n"
+              "4/4 Producer: expected at most 40 characters, found more than 1,022\n");
+  }
+}
+
 TEST(CsvImportCheck, UnclosedQuoteStopsInsteadOfReadingOnWithoutEnd) {
   std::string file = kHeader + "\"open";
   file.append(csv::kCsvLongestRecord + 10, 'x');

@@ -85,6 +85,46 @@ TEST(CsvRecord, FieldKeepsItsFirst1023Characters) {
   EXPECT_EQ(h[0], "a");
 }
 
+// The limit counts characters of the text as it is read: in UTF-8 a character of two to four
+// bytes counts once and is kept or dropped whole, so a long field never ends in half a
+// character. Every field that lost characters is counted.
+TEST(CsvRecord, LimitCountsWholeCharacters) {
+  auto times = [](const std::string& s, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC", clef = "\xF0\x9D\x84\x9E";
+  struct Case {
+    std::string field;
+    bool utf8;
+    std::string kept;
+    size_t cut;
+  } cases[] = {
+      {times(e, 600), true, times(e, 600), 0},
+      {std::string("a").append(times(e, 600)), true, std::string("a").append(times(e, 600)),
+       0},
+      {times(e, 1100), true, times(e, 1023), 1},
+      {times(euro, 1024), true, times(euro, 1023), 1},
+      {std::string("ab").append(times(clef, 1030)), true,
+       std::string("ab").append(times(clef, 1021)), 1},
+      {times("\xE9", 1100), false, times("\xE9", 1023), 1},     // code page 1252: a byte each
+      {times(e, 600), false, times(e, 600).substr(0, 1023), 1},  // the same bytes taken as 1252
+      {std::string(1023, 'x'), true, std::string(1023, 'x'), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field.substr(0, 8) + (c.utf8 ? " utf8" : " 1252"));
+    Fields f(2);
+    size_t cut = 99;
+    const std::string text =
+        std::string(1, '"').append(c.field).append("\",").append(c.field).append("\r\n");
+    EXPECT_EQ(ParseCsvRecord(text, 0, f, nullptr, nullptr, c.utf8, &cut), text.size());
+    EXPECT_EQ(f[0], c.kept);
+    EXPECT_EQ(f[1], c.kept);
+    EXPECT_EQ(cut, 2 * c.cut);
+  }
+}
+
 TEST(CsvRecord, JoinQuotesOnlyWhereNeeded) {
   struct Case {
     Fields fields;

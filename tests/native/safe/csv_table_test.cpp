@@ -109,6 +109,35 @@ TEST(CsvTable, FilesComeBackInTheirCharacterSet) {
   EXPECT_EQ(SaveCsvText(t), ansi);
 }
 
+// Long cells keep whole characters in every character set: 600 accented letters load and
+// save as they are, 1,100 keep their first 1,023 letters and the cell is counted as cut.
+TEST(CsvTable, LongCellsAreCutOnCharacters) {
+  auto accents = [](size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += "\xC3\xA9";
+    return out;
+  };
+  const std::string fits = std::string("Note\r\n").append(accents(600)).append("\r\n");
+  const std::string tooLong =
+      std::string("Note\r\n").append(accents(1100)).append("\r\n").append(accents(1100)) + "\r\n";
+  for (csv::Charset charset : {csv::Charset::kUtf8, csv::Charset::kUtf8Bom,
+                               csv::Charset::kUtf16Le, csv::Charset::kUtf16Be}) {
+    SCOPED_TRACE(csv::CharsetName(charset));
+    const std::string file = csv::EncodeText(fits, charset);
+    const CsvTable whole = LoadCsvText(file);
+    EXPECT_EQ(whole.Cell(0, 0), accents(600));
+    EXPECT_EQ(whole.cellsCut, 0u);
+    EXPECT_EQ(SaveCsvText(whole), file);
+    const CsvTable cut = LoadCsvText(csv::EncodeText(tooLong, charset));
+    EXPECT_EQ(cut.Cell(0, 0), accents(kCsvFieldLimit));
+    EXPECT_EQ(cut.cellsCut, 2u);
+  }
+  const CsvTable ansi =
+      LoadCsvText(std::string("Note\r\n").append(1100, '\xE9').append("\r\n"));
+  EXPECT_EQ(ansi.Cell(0, 0), std::string(kCsvFieldLimit, '\xE9'));
+  EXPECT_EQ(ansi.cellsCut, 1u);
+}
+
 app::SongRecord Song(int i, bool released) {
   app::SongRecord s;
   std::memset(s.bytes, 0, sizeof s.bytes);

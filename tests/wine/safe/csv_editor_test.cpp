@@ -211,6 +211,21 @@ TEST_F(CsvEditorTest, DroppedFiles) {
             "fields were not loaded.");
   EXPECT_EQ(ListView_GetItemCount(grid), 3);
   EXPECT_EQ(Cell(grid, 2, 1), "7");
+
+  // A UTF-8 value of 1,100 accented letters: cut after its 1,023rd letter, and the user told.
+  std::string accents;
+  for (int i = 0; i < 1100; ++i) accents += "\xC3\xA9";
+  const std::string longCell = dir + "long.csv";
+  PutFile(longCell, std::string("Note,Year\r\n").append(accents).append(",1\r\n"));
+  EXPECT_EQ(AnswerBox(window, IDOK,
+                      [&] {
+                        SendMessageA(window, WM_DROPFILES,
+                                     reinterpret_cast<WPARAM>(MakeDrop({longCell})), 0);
+                      }),
+            "CSV File Editor|1 value is longer than 1023 characters; only the first 1023 were "
+            "loaded.");
+  EXPECT_EQ(Cell(grid, 0, 0), std::string(csv::kCsvFieldLimit, '\xE9'));
+  EXPECT_EQ(Cell(grid, 0, 1), "1");
 }
 
 TEST_F(CsvEditorTest, SaveReplacesOnlyWhenComplete) {
