@@ -168,44 +168,61 @@ void ShowRowCount(CsvEditor& e) {
   InvalidateRect(e.grid, nullptr, TRUE);
 }
 
+ColumnMeasure::ColumnMeasure(HWND list) : list_(list), dc_(GetDC(list)) {
+  old_ = SelectObject(dc_, reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)));
+}
+
+ColumnMeasure::~ColumnMeasure() {
+  SelectObject(dc_, old_);
+  ReleaseDC(list_, dc_);
+}
+
+int ColumnMeasure::TextWidth(const std::string& text) const {
+  SIZE size{};
+  GetTextExtentPoint32A(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+  return static_cast<int>(size.cx);
+}
+
+int ColumnMeasure::Width(const std::string& heading, size_t count,
+                         const std::function<size_t(size_t)>& size,
+                         const std::function<std::string(size_t)>& shown) const {
+  int width = TextWidth(heading);
+  size_t longest = 0;
+  for (size_t i = 0; i < count; ++i) longest = std::max(longest, size(i));
+  int measured = 0;
+  for (size_t i = 0; i < count && measured < 64; ++i) {
+    const size_t n = size(i);
+    if (n + 4 < longest || n == 0) continue;
+    width = std::max(width, TextWidth(shown(i)));
+    ++measured;
+  }
+  return std::min(width + 16, 2000);
+}
+
 void ShowColumns(CsvEditor& e, bool headingsOnly) {
+  // The grid draws nothing while its columns change: a visible list view otherwise lays out and
+  // paints its header again for every column.
+  SendMessageA(e.grid, WM_SETREDRAW, FALSE, 0);
   while (ListView_DeleteColumn(e.grid, 0)) {
   }
-  // A column is as wide as its widest text. Widths are measured on the longest texts only (the
-  // heading and up to 64 cells within four characters of the longest), not on every cell, so
-  // that a large file opens quickly.
-  HDC dc = GetDC(e.grid);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(e.grid, WM_GETFONT, 0, 0)));
-  auto textWidth = [dc](const std::string& text) {
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    return static_cast<int>(size.cx);
-  };
-  for (int c = 0; c < static_cast<int>(e.table.headings.size()); ++c) {
+  const ColumnMeasure measure(e.grid);
+  const int columns = std::min(static_cast<int>(e.table.headings.size()), kCsvGridColumns);
+  for (int c = 0; c < columns; ++c) {
     const std::string heading = e.table.Shown(e.table.headings[c]);
-    int width = textWidth(heading);
-    if (!headingsOnly) {
-      size_t longest = 0;
-      for (size_t r = 0; r < e.table.rows.size(); ++r)
-        longest = std::max(longest, e.table.Cell(r, c).size());
-      int measured = 0;
-      for (size_t r = 0; r < e.table.rows.size(); ++r) {
-        const std::string& cell = e.table.Cell(r, c);
-        if (cell.size() + 4 < longest || cell.empty()) continue;
-        width = std::max(width, textWidth(e.table.Shown(cell)));
-        if (++measured == 64) break;
-      }
-    }
+    const int width = measure.Width(
+        heading, headingsOnly ? 0 : e.table.rows.size(),
+        [&](size_t r) { return e.table.Cell(r, c).size(); },
+        [&](size_t r) { return e.table.Shown(e.table.Cell(r, c)); });
     LVCOLUMNA col{};
     col.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     col.fmt = LVCFMT_LEFT;
     col.pszText = const_cast<char*>(heading.c_str());
-    col.cx = std::min(width + 16, 2000);
+    col.cx = width;
     col.iSubItem = c;
     SendMessageA(e.grid, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&col));
   }
-  SelectObject(dc, old);
-  ReleaseDC(e.grid, dc);
+  SendMessageA(e.grid, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(e.grid, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 bool CloseCurrent(CsvEditor& e) {

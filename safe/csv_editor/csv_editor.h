@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ enum CsvEditorId : int {
 
 inline constexpr char kCsvCaption[] = "CSV File Editor";
 
+// The grid shows at most this many columns: the list view lays out every column again for each
+// one added, so a file of ten thousand fields would keep the window from answering for
+// minutes. The record dialog shows every field of a row.
+inline constexpr int kCsvGridColumns = 256;
+
 // The one editor of the process. The grid is a virtual list: the table here is the only copy
 // of the data and the grid asks it for each cell it draws.
 struct CsvEditor {
@@ -64,10 +70,31 @@ INT_PTR CALLBACK CsvEditorProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPar
 // grid, the table and the file name are emptied.
 bool CloseCurrent(CsvEditor& e);
 
-// Grid helpers: columns from the table's headings, each as wide as its widest text (headings
-// only when `headingsOnly`); the row count after rows were added or deleted; the selected row
+// Grid helpers: columns from the table's headings (the first kCsvGridColumns), each as wide as
+// its widest text (headings only when `headingsOnly`); the row count after rows were added or deleted; the selected row
 // (-1 when none).
 void ShowColumns(CsvEditor& e, bool headingsOnly);
+
+// Column widths of a list in its own font: a column is as wide as its heading or its widest
+// text, plus a margin, at most 2000 pixels. Only the longest texts are measured (up to 64
+// within four characters of the longest), not every one, so that a long column costs little.
+class ColumnMeasure {
+ public:
+  explicit ColumnMeasure(HWND list);
+  ~ColumnMeasure();
+  ColumnMeasure(const ColumnMeasure&) = delete;
+  ColumnMeasure& operator=(const ColumnMeasure&) = delete;
+  // The width for `heading` over `count` texts: text i is `size(i)` characters long and shows
+  // as `shown(i)`.
+  int Width(const std::string& heading, size_t count, const std::function<size_t(size_t)>& size,
+            const std::function<std::string(size_t)>& shown) const;
+
+ private:
+  int TextWidth(const std::string& text) const;
+  HWND list_;
+  HDC dc_;
+  HGDIOBJ old_;
+};
 void ShowRowCount(CsvEditor& e);
 int SelectedRow(const CsvEditor& e);
 void SetTitle(CsvEditor& e);

@@ -116,7 +116,7 @@ bool LoadCsvFile(CsvEditor& e, const std::string& path) {
   e.fileName = path.substr(0, MAX_PATH - 1);
   e.modified = false;
   SetTitle(e);
-  // What the load could not keep is said once, in one box.
+  // What the load could not keep or the grid cannot show is said once, in one box.
   std::string lost;
   if (const size_t n = e.table.linesWithExtraFields) {
     lost = std::to_string(n) + (n == 1 ? " line has" : " lines have") +
@@ -127,6 +127,11 @@ bool LoadCsvFile(CsvEditor& e, const std::string& path) {
     lost += std::to_string(n) + (n == 1 ? " value is" : " values are") + " longer than " +
             std::to_string(csv::kCsvFieldLimit) + " characters; only the first " +
             std::to_string(csv::kCsvFieldLimit) + " were loaded.";
+  }
+  if (e.table.fieldCount > kCsvGridColumns) {
+    if (!lost.empty()) lost += "\r";
+    lost += "The grid shows the first " + std::to_string(kCsvGridColumns) + " of the " +
+            std::to_string(e.table.fieldCount) + " fields; Edit Record shows every field.";
   }
   if (!lost.empty()) winui::WarningBox(e.window, lost, kCsvCaption);
   return true;

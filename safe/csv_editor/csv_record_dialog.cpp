@@ -1,9 +1,13 @@
 // The record dialog, for adding a record and for editing the selected one: a list of the
 // fields with their values, a box to edit the chosen value, and Save && Close to put the
-// values into the grid.
+// values into the grid. The list is virtual: the dialog keeps the values and the list asks
+// for those it draws, so a record of ten thousand fields opens at once.
 #include <windows.h>
 
 #include <commctrl.h>
+
+#include <string>
+#include <vector>
 
 #include "safe/csv_editor/csv_editor.h"
 #include "winui/dialog_template.h"
@@ -23,7 +27,8 @@ winui::DialogTemplate RecordTemplate(RecordMode mode) {
   t.AddControl("BUTTON", "&Fields", -1, 5, 5, 270, 100, child | BS_GROUPBOX);
   t.AddControl(
       WC_LISTVIEWA, "", kRecordFields, 10, 15, 260, 85,
-      child | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+      child | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER |
+          LVS_OWNERDATA,
       WS_EX_CLIENTEDGE);
   t.AddControl("BUTTON", "&Edit Field Value", -1, 5, 110, 270, 70, child | BS_GROUPBOX);
   t.AddControl("STATIC", "", kRecordLabel, 10, 120, 125, 10, child);
@@ -40,23 +45,6 @@ winui::DialogTemplate RecordTemplate(RecordMode mode) {
   return t;
 }
 
-std::string CellText(HWND list, int row, int column) {
-  char buffer[csv::kCsvFieldLimit + 1] = "";
-  LVITEMA item{};
-  item.iSubItem = column;
-  item.pszText = buffer;
-  item.cchTextMax = sizeof buffer;
-  SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-  return buffer;
-}
-
-void SetCell(HWND list, int row, int column, const std::string& text) {
-  LVITEMA item{};
-  item.iSubItem = column;
-  item.pszText = const_cast<char*>(text.c_str());
-  SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-}
-
 void AddColumn(HWND list, int index, const char* name) {
   LVCOLUMNA col{};
   col.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH;
@@ -66,35 +54,58 @@ void AddColumn(HWND list, int index, const char* name) {
   SendMessageA(list, LVM_INSERTCOLUMNA, index, reinterpret_cast<LPARAM>(&col));
 }
 
-void Fill(HWND d, RecordMode mode) {
+// What the dialog holds while it is open: the field names and values as the grid shows them
+// (code page 1252), one each per field.
+struct RecordDialogData {
+  RecordMode mode;
+  std::vector<std::string> names, values;
+};
+
+RecordDialogData& Data(HWND d) {
+  return *reinterpret_cast<RecordDialogData*>(GetWindowLongPtrA(d, GWLP_USERDATA));
+}
+
+void Fill(HWND d, RecordDialogData& data) {
   const CsvEditor& e = Editor();
   HWND list = GetDlgItem(d, kRecordFields);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   AddColumn(list, 0, "Name");
   AddColumn(list, 1, "Value");
-  const int row = SelectedRow(e);
+  const int row = data.mode == RecordMode::kEdit ? SelectedRow(e) : -1;
+  data.names.resize(e.table.fieldCount);
+  data.values.resize(e.table.fieldCount);
   for (int i = 0; i < e.table.fieldCount; ++i) {
-    const std::string name = size_t(i) < e.table.headings.size() ? e.table.headings[i] : "";
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = i;
-    item.pszText = const_cast<char*>(name.c_str());
-    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    if (size_t(i) < e.table.headings.size()) data.names[i] = e.table.Shown(e.table.headings[i]);
     // The dialog shows a value as the grid does; Save && Close turns what it shows back into
     // the file's own text (CsvTable::Stored).
-    if (mode == RecordMode::kEdit && row >= 0)
-      SetCell(list, i, 1, e.table.Shown(e.table.Cell(row, i)));
+    if (row >= 0) data.values[i] = e.table.Shown(e.table.Cell(row, i));
   }
-  ListView_SetColumnWidth(list, 0, LVSCW_AUTOSIZE);
-  ListView_SetColumnWidth(list, 1,
-                          mode == RecordMode::kEdit ? LVSCW_AUTOSIZE : LVSCW_AUTOSIZE_USEHEADER);
+  ListView_SetItemCountEx(list, e.table.fieldCount, 0);
+  const ColumnMeasure measure(list);
+  for (int column = 0; column < 2; ++column) {
+    const std::vector<std::string>& texts = column == 0 ? data.names : data.values;
+    ListView_SetColumnWidth(
+        list, column,
+        measure.Width(column == 0 ? "" : "Value", texts.size(),
+                      [&](size_t i) { return texts[i].size(); }, [&](size_t i) { return texts[i]; }));
+  }
   SendDlgItemMessageA(d, kRecordValue, EM_LIMITTEXT, csv::kCsvFieldLimit, 0);
 }
 
+// The text of a field list cell the list is about to draw.
+void FillCell(const RecordDialogData& data, NMLVDISPINFOA* info) {
+  LVITEMA& item = info->item;
+  if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
+  item.pszText[0] = '\0';
+  if (item.iItem < 0 || size_t(item.iItem) >= data.names.size()) return;
+  const std::string& text = item.iSubItem == 0 ? data.names[item.iItem] : data.values[item.iItem];
+  lstrcpynA(item.pszText, text.c_str(), item.cchTextMax);
+}
+
 void ShowRow(HWND d, int row) {
-  HWND list = GetDlgItem(d, kRecordFields);
-  SetDlgItemTextA(d, kRecordLabel, (CellText(list, row, 0) + ":").c_str());
-  SetDlgItemTextA(d, kRecordValue, CellText(list, row, 1).c_str());
+  const RecordDialogData& data = Data(d);
+  SetDlgItemTextA(d, kRecordLabel, (data.names[row] + ":").c_str());
+  SetDlgItemTextA(d, kRecordValue, data.values[row].c_str());
 }
 
 void Select(HWND list, int row) {
@@ -108,7 +119,8 @@ void OnNext(HWND d) {
   if (row < 0) {
     if (ListView_GetItemCount(list) > 0) Select(list, 0);
   } else {
-    SetCell(list, row, 1, winui::DlgItemText(d, kRecordValue));
+    Data(d).values[row] = winui::DlgItemText(d, kRecordValue);
+    ListView_RedrawItems(list, row, row);
     if (row + 1 < ListView_GetItemCount(list))
       Select(list, row + 1);
     else
@@ -117,16 +129,16 @@ void OnNext(HWND d) {
   SetFocus(GetDlgItem(d, kRecordValue));
 }
 
-void OnSaveAndClose(HWND d, RecordMode mode) {
+void OnSaveAndClose(HWND d) {
   CsvEditor& e = Editor();
-  HWND list = GetDlgItem(d, kRecordFields);
-  const int row = mode == RecordMode::kEdit ? SelectedRow(e) : -1;
+  const RecordDialogData& data = Data(d);
+  const int row = data.mode == RecordMode::kEdit ? SelectedRow(e) : -1;
   // What the dialog shows is code page 1252; a value left as shown keeps the file's own text.
   std::vector<std::string> values(e.table.fieldCount);
   for (int i = 0; i < e.table.fieldCount; ++i) {
-    values[i] = e.table.Stored(CellText(list, i, 1), row >= 0 ? e.table.Cell(row, i) : "");
+    values[i] = e.table.Stored(data.values[i], row >= 0 ? e.table.Cell(row, i) : "");
   }
-  if (mode == RecordMode::kEdit) {
+  if (data.mode == RecordMode::kEdit) {
     if (row >= 0) {
       for (int i = 0; i < e.table.fieldCount; ++i) {
         if (values[i] != e.table.Cell(row, i)) e.modified = true;
@@ -142,31 +154,29 @@ void OnSaveAndClose(HWND d, RecordMode mode) {
   winui::EndModal(d, IDOK);
 }
 
-struct RecordDialogData {
-  RecordMode mode;
-};
-
 INT_PTR RecordProcUnguarded(HWND d, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: {
       SetWindowLongPtrA(d, GWLP_USERDATA, lParam);
-      Fill(d, reinterpret_cast<RecordDialogData*>(lParam)->mode);
+      Fill(d, *reinterpret_cast<RecordDialogData*>(lParam));
       SendMessageA(d, DM_SETDEFID, kRecordNext, 0);
       return TRUE;
     }
     case WM_NOTIFY: {
       const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-      if (change->hdr.idFrom == kRecordFields && change->hdr.code == LVN_ITEMCHANGED &&
-          (change->uNewState & LVIS_SELECTED) && change->iItem >= 0)
+      if (change->hdr.idFrom != kRecordFields) return TRUE;
+      if (change->hdr.code == LVN_GETDISPINFOA)
+        FillCell(Data(d), reinterpret_cast<NMLVDISPINFOA*>(lParam));
+      else if (change->hdr.code == LVN_ITEMCHANGED && (change->uNewState & LVIS_SELECTED) &&
+               change->iItem >= 0)
         ShowRow(d, change->iItem);
       return TRUE;
     }
     case WM_COMMAND: {
-      const auto* data = reinterpret_cast<RecordDialogData*>(GetWindowLongPtrA(d, GWLP_USERDATA));
       switch (LOWORD(wParam)) {
         case kRecordNext: OnNext(d); break;
         case kRecordClear: SetDlgItemTextA(d, kRecordValue, ""); break;
-        case kSaveAndClose: OnSaveAndClose(d, data->mode); break;
+        case kSaveAndClose: OnSaveAndClose(d); break;
         case IDCANCEL: winui::EndModal(d, IDCANCEL); break;
         default: break;
       }
@@ -185,7 +195,7 @@ INT_PTR CALLBACK RecordProc(HWND d, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RecordDialog(CsvEditor& e, RecordMode mode) {
-  RecordDialogData data{mode};
+  RecordDialogData data{mode, {}, {}};
   winui::RunModal(RecordTemplate(mode), e.window, RecordProc, reinterpret_cast<LPARAM>(&data));
 }
 

@@ -308,6 +308,41 @@ TEST_F(CsvEditorTest, EditRecordKeepsEveryCharacterSet) {
   }
 }
 
+// A header of 10,001 fields over 4,000 one-field lines: the grid shows its first columns and
+// says that Edit Record holds the rest; the record dialog has every field, and an untouched
+// record leaves the file as it was.
+TEST_F(CsvEditorTest, WideFileShowsItsFirstColumns) {
+  std::string file = "f0";
+  for (int i = 1; i <= 10000; ++i) file.append(",f").append(std::to_string(i));
+  file += "\r\n";
+  for (int i = 0; i < 4000; ++i) file.append("x").append(std::to_string(i)).append("\r\n");
+  const std::string path = dir + "wide_header.csv";
+  PutFile(path, file);
+  EXPECT_EQ(AnswerBox(window, IDOK,
+                      [&] {
+                        SendMessageA(window, WM_DROPFILES,
+                                     reinterpret_cast<WPARAM>(MakeDrop({path})), 0);
+                      }),
+            "CSV File Editor|The grid shows the first 256 of the 10001 fields; Edit Record shows "
+            "every field.");
+  EXPECT_EQ(ColumnCount(grid), 256);
+  ASSERT_EQ(ListView_GetItemCount(grid), 4000);
+  EXPECT_EQ(Cell(grid, 3999, 0), "x3999");
+  ListView_SetItemState(grid, 3999, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  int fields = 0;
+  std::string last;
+  EXPECT_TRUE(WithDialog(
+      window, kSaveAndClose, [&] { SendMessageA(window, WM_COMMAND, kCsvEdit, 0); },
+      [&](HWND d) {
+        HWND list = GetDlgItem(d, kRecordFields);
+        fields = ListView_GetItemCount(list);
+        last = Cell(list, fields - 1, 0);
+      }));
+  EXPECT_EQ(fields, 10001);
+  EXPECT_EQ(last, "f10000");
+  EXPECT_FALSE(Editor().modified);
+}
+
 // Running out of memory while opening or saving is shown as what was being done, the files on
 // disk stay as they were and the editor goes on working.
 TEST_F(CsvEditorTest, OutOfMemoryIsShownAndChangesNoFile) {
