@@ -314,6 +314,12 @@ std::string Utf8ShownAsCp1252(std::string_view text) {
   return out;
 }
 
+size_t Utf8CharacterOffset(std::string_view text, size_t characters) {
+  size_t i = 0;
+  for (uint32_t cp = 0; characters > 0 && i < text.size(); --characters) Decode(text, i, cp);
+  return i;
+}
+
 std::string Cp1252ToUtf8(std::string_view text) {
   std::string out;
   for (char c : text) {

@@ -54,6 +54,11 @@ Cp1252Result Utf8ToCp1252(std::string_view text, std::string& out);
 // a byte that is not UTF-8, shows as '?'.
 std::string Utf8ShownAsCp1252(std::string_view text);
 
+// The byte offset in UTF-8 `text` after its first `characters` characters as
+// Utf8ShownAsCp1252 shows them (a refused sequence counting as one); the size of `text` when it
+// has fewer.
+size_t Utf8CharacterOffset(std::string_view text, size_t characters);
+
 // The UTF-8 text of code page 1252 `text` (an unassigned byte becomes U+FFFD).
 std::string Cp1252ToUtf8(std::string_view text);
 

@@ -20,8 +20,20 @@ std::string CsvTable::Shown(std::string_view stored) const {
 
 std::string CsvTable::Stored(std::string_view shown, std::string_view was) const {
   if (charset == csv::Charset::kWindows1252) return std::string(shown);
-  if (Shown(was) == shown) return std::string(was);
-  return csv::Cp1252ToUtf8(shown);
+  // Every character of `was` shows as one byte, so the text the user left alone before and
+  // after the span they changed maps back to the characters of `was` it stands for.
+  const std::string before = Shown(was);
+  const size_t shorter = std::min(before.size(), shown.size());
+  size_t head = 0, tail = 0;
+  while (head < shorter && before[head] == shown[head]) ++head;
+  while (tail < shorter - head &&
+         before[before.size() - 1 - tail] == shown[shown.size() - 1 - tail])
+    ++tail;
+  const size_t headEnd = csv::Utf8CharacterOffset(was, head);
+  const size_t tailStart = csv::Utf8CharacterOffset(was, before.size() - tail);
+  return std::string(was.substr(0, headEnd))
+      .append(csv::Cp1252ToUtf8(shown.substr(head, shown.size() - head - tail)))
+      .append(was.substr(tailStart));
 }
 
 CsvTable LoadCsvText(std::string_view file) {

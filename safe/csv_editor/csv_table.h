@@ -33,7 +33,9 @@ struct CsvTable {
   // shows as '?').
   std::string Shown(std::string_view stored) const;
   // The text to store for `shown`, typed or left in a window over the stored text `was`: `was`
-  // itself when the user left it as shown, so an untouched cell keeps every character.
+  // itself when the user left it as shown, so an untouched cell keeps every character; in an
+  // edited one only the span between the first and the last change is taken from `shown`, and
+  // the characters before and after it (also those the windows show as '?') stay as they were.
   std::string Stored(std::string_view shown, std::string_view was) const;
 };
 

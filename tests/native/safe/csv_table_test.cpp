@@ -138,6 +138,32 @@ TEST(CsvTable, LongCellsAreCutOnCharacters) {
   EXPECT_EQ(ansi.cellsCut, 1u);
 }
 
+// A value edited in the windows keeps the characters they cannot show wherever the user did
+// not type: only the span between the first and the last change is taken from the window.
+TEST(CsvTable, EditsKeepTheCharactersTheyDidNotTouch) {
+  const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";  // two letters code page 1252 lacks
+  const struct {
+    std::string was;    // the cell, UTF-8
+    std::string shown;  // typed over what the window showed
+    std::string stored;
+  } cases[] = {
+      {nihon + " live", "?? live 2", nihon + " live 2"},                  // added at the end
+      {nihon + " live", "Jos\xE9 ?? live", "Jos\xC3\xA9 " + nihon + " live"},  // at the start
+      {"a" + nihon + "b", "a?-?b", "a\xE6\x97\xA5-\xE6\x9C\xAC" "b"},     // in the middle
+      {"a" + nihon + "b", "ab", "ab"},                                     // deleted
+      {nihon, "", ""},
+      {"\xC0\x80" + nihon, "?\xE9??", "\xC0\x80\xC3\xA9" + nihon},  // a refused sequence kept
+  };
+  for (csv::Charset charset : {csv::Charset::kUtf8, csv::Charset::kUtf16Le}) {
+    CsvTable t;
+    t.charset = charset;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.shown);
+      EXPECT_EQ(t.Stored(c.shown, c.was), c.stored);
+    }
+  }
+}
+
 app::SongRecord Song(int i, bool released) {
   app::SongRecord s;
   std::memset(s.bytes, 0, sizeof s.bytes);

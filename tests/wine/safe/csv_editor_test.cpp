@@ -305,6 +305,27 @@ TEST_F(CsvEditorTest, EditRecordKeepsEveryCharacterSet) {
     EXPECT_FALSE(e.modified);
     ASSERT_TRUE(SaveCsvFile(e, ""));
     EXPECT_EQ(GetFile(path), c.file);
+
+    // " live" typed at the end of the note: the characters the grid shows as "?" stay.
+    EXPECT_TRUE(WithDialog(
+        window, kSaveAndClose, [&] { SendMessageA(window, WM_COMMAND, kCsvEdit, 0); },
+        [&](HWND d) {
+          HWND list = GetDlgItem(d, kRecordFields);
+          ListView_SetItemState(list, 1, LVIS_SELECTED | LVIS_FOCUSED,
+                                LVIS_SELECTED | LVIS_FOCUSED);
+          HWND value = GetDlgItem(d, kRecordValue);
+          char text[64] = "";
+          GetWindowTextA(value, text, sizeof text);
+          SetWindowTextA(value, (std::string(text) + " live").c_str());
+          SendMessageA(d, WM_COMMAND, kRecordNext, 0);
+        }));
+    EXPECT_TRUE(e.modified);
+    ASSERT_TRUE(SaveCsvFile(e, ""));
+    const std::string edited = c.charset == csv::Charset::kWindows1252
+                                   ? ansi.substr(0, ansi.size() - 2) + " live\r\n"
+                                   : csv::EncodeText(utf8.substr(0, utf8.size() - 2) + " live\r\n",
+                                                     c.charset);
+    EXPECT_EQ(GetFile(path), edited);
   }
 }
 
