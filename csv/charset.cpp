@@ -70,11 +70,23 @@ void AppendUtf8(uint32_t cp, std::string& out) {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
+// The surrogate code unit a refused three-byte sequence stands for (ED A0..BF 80..BF, how a
+// lone surrogate of a UTF-16 file is kept in UTF-8 text), or 0 for any other sequence.
+uint32_t KeptSurrogate(std::string_view sequence) {
+  if (sequence.size() != 3 || static_cast<uint8_t>(sequence[0]) != 0xED) return 0;
+  const auto b1 = static_cast<uint8_t>(sequence[1]), b2 = static_cast<uint8_t>(sequence[2]);
+  if ((b1 & 0xE0) != 0xA0 || (b2 & 0xC0) != 0x80) return 0;
+  return 0xD000 | (b1 & 0x3F) << 6 | (b2 & 0x3F);
+}
+
 // Turns UTF-16 code units into UTF-8, carrying a high surrogate and an odd byte from one
-// piece of the file to the next.
+// piece of the file to the next. A lone surrogate becomes U+FFFD, or, when `keepLone`, the
+// three bytes UTF-8 would give it (which no UTF-8 reader takes, so it shows as one refused
+// sequence) so that the file can be written back as it was.
 class Utf16Decoder {
  public:
-  explicit Utf16Decoder(bool bigEndian) : bigEndian_(bigEndian) {}
+  explicit Utf16Decoder(bool bigEndian, bool keepLone = false)
+      : bigEndian_(bigEndian), keepLone_(keepLone) {}
 
   void Add(std::string_view bytes, std::string& out) {
     for (char c : bytes) {
@@ -90,7 +102,7 @@ class Utf16Decoder {
   }
 
   void Finish(std::string& out) {
-    if (high_) AppendUtf8(kReplacement, out);
+    if (high_) Lone(high_, out);
     if (haveByte_) AppendUtf8(kReplacement, out);
     high_ = 0;
     haveByte_ = false;
@@ -104,19 +116,23 @@ class Utf16Decoder {
         high_ = 0;
         return;
       }
-      AppendUtf8(kReplacement, out);
+      Lone(high_, out);
       high_ = 0;
     }
     if (u >= 0xD800 && u <= 0xDBFF) {
       high_ = u;
     } else if (u >= 0xDC00 && u <= 0xDFFF) {
-      AppendUtf8(kReplacement, out);
+      Lone(u, out);
     } else {
       AppendUtf8(u, out);
     }
   }
 
-  bool bigEndian_;
+  void Lone(uint32_t surrogate, std::string& out) const {
+    AppendUtf8(keepLone_ ? surrogate : kReplacement, out);
+  }
+
+  bool bigEndian_, keepLone_;
   bool haveByte_ = false;
   uint8_t byte_ = 0;
   uint32_t high_ = 0;
@@ -267,7 +283,7 @@ std::string DecodeText(std::string_view text, Charset charset) {
     case Charset::kUtf16Le:
     case Charset::kUtf16Be: {
       std::string out;
-      Utf16Decoder decoder(charset == Charset::kUtf16Be);
+      Utf16Decoder decoder(charset == Charset::kUtf16Be, true);
       decoder.Add(text.substr(2), out);
       decoder.Finish(out);
       return out;
@@ -288,7 +304,11 @@ std::string EncodeText(std::string_view text, Charset charset) {
   size_t i = 0;
   while (i < text.size()) {
     uint32_t cp = 0;
-    if (!Decode(text, i, cp)) cp = kReplacement;
+    const size_t start = i;
+    if (!Decode(text, i, cp)) {
+      cp = KeptSurrogate(text.substr(start, i - start));
+      if (cp == 0) cp = kReplacement;
+    }
     if (cp >= 0x10000) {
       unit(0xD800 + ((cp - 0x10000) >> 10));
       unit(0xDC00 + ((cp - 0x10000) & 0x3FF));

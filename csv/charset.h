@@ -36,7 +36,10 @@ Charset DetectCharset(std::string_view text);
 CsvReadFn Utf16AsUtf8(CsvReadFn read, bool bigEndian);
 
 // The whole `text` of a file in `charset` as UTF-8 (its mark dropped) or, for Windows-1252,
-// as it stands; and back, the mark written again.
+// as it stands; and back, the mark written again. A lone surrogate of a UTF-16 text is kept as
+// the three bytes UTF-8 would give it (a sequence every UTF-8 reader refuses, shown as one
+// '?') and written back as the same code unit, so a file saves as it came; any other refused
+// sequence is written to UTF-16 as U+FFFD. An odd last byte is decoded as U+FFFD.
 std::string DecodeText(std::string_view text, Charset charset);
 std::string EncodeText(std::string_view text, Charset charset);
 

@@ -39,6 +39,13 @@ std::string CsvTable::Stored(std::string_view shown, std::string_view was) const
 CsvTable LoadCsvText(std::string_view file) {
   CsvTable t;
   t.charset = csv::DetectCharset(file);
+  if ((t.charset == csv::Charset::kUtf16Le || t.charset == csv::Charset::kUtf16Be) &&
+      file.size() % 2 == 1) {
+    // Half a code unit after the text: kept aside and written back, so it cannot become a
+    // character (and a row) of its own.
+    t.oddLastByte = file.substr(file.size() - 1);
+    file.remove_suffix(1);
+  }
   const std::string decoded = csv::DecodeText(file, t.charset);
   const std::string_view text = csv::UpToZero(decoded);
   t.fieldCount = csv::CountHeaderFields(text);
@@ -69,7 +76,7 @@ std::string SaveCsvText(const CsvTable& table) {
   for (const auto& row : table.rows) {
     csv::AppendCsvLine({row.data(), std::min(row.size(), width)}, out, width);
   }
-  return csv::EncodeText(out, table.charset);
+  return csv::EncodeText(out, table.charset) + table.oddLastByte;
 }
 
 }  // namespace safe

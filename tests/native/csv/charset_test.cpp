@@ -55,29 +55,44 @@ TEST(Charset, Utf16ReadsAsItsUtf8InAnyPieces) {
       EXPECT_EQ(out, utf8);
     }
   }
-  EXPECT_EQ(DecodeText(std::string("\xFF\xFE\x00\xD8x\0", 6), Charset::kUtf16Le),
-            "\xEF\xBF\xBDx");  // the lone surrogate becomes U+FFFD
+  // A lone surrogate: U+FFFD for a reader (a line holding it is refused), kept as its own
+  // three bytes in a whole text, which is written back as it was.
+  const std::string lone("\xFF\xFE\x00\xD8x\0", 6);
+  CsvReadFn read = Utf16AsUtf8(MemoryReader(lone), false);
+  char buffer[16];
+  size_t got = 0;
+  ASSERT_TRUE(read(true, buffer, sizeof buffer, got));
+  EXPECT_EQ(std::string(buffer, got), "\xEF\xBF\xBDx");
+  EXPECT_EQ(DecodeText(lone, Charset::kUtf16Le), "\xED\xA0\x80x");
+  EXPECT_EQ(EncodeText("\xED\xA0\x80x", Charset::kUtf16Le), lone);
+  EXPECT_EQ(Utf8ShownAsCp1252("\xED\xA0\x80x"), "?x");
 }
 
 // A refused UTF-8 sequence (a surrogate, an overlong form, a code past U+10FFFF, a lead byte
 // without its continuation) stands for one character: it shows as one "?", is written to
-// UTF-16 as one U+FFFD, and what follows it is read as it stands.
+// UTF-16 as one unit, and what follows it is read as it stands.
 TEST(Charset, RefusedSequenceIsOneCharacter) {
-  const std::string cases[] = {
-      {"\xED\xA0\x80"},      // a surrogate
-      {"\xC0\x80"},          // overlong
-      {"\xE0\x80\xAF"},      // overlong
-      {"\xF4\x90\x80\x80"},  // past U+10FFFF
-      {"\xC3"},              // a lead byte alone
-      {"\xE6\x97"},          // a sequence cut short
-      {"\x80"},              // a continuation byte alone
-      {"\xFF"},              // no UTF-8 byte at all
+  // Each with the UTF-16 unit it is written as: U+FFFD, or for an encoded surrogate (how a
+  // lone surrogate of a UTF-16 file is held) that surrogate.
+  const struct {
+    std::string bad;
+    std::string unit;
+  } cases[] = {
+      {"\xED\xA0\x80", std::string("\xD8\0", 2)},  // a surrogate
+      {"\xC0\x80", "\xFF\xFD"},          // overlong
+      {"\xE0\x80\xAF", "\xFF\xFD"},      // overlong
+      {"\xF4\x90\x80\x80", "\xFF\xFD"},  // past U+10FFFF
+      {"\xC3", "\xFF\xFD"},              // a lead byte alone
+      {"\xE6\x97", "\xFF\xFD"},          // a sequence cut short
+      {"\x80", "\xFF\xFD"},              // a continuation byte alone
+      {"\xFF", "\xFF\xFD"},              // no UTF-8 byte at all
   };
-  for (const std::string& bad : cases) {
+  for (const auto& [bad, unit] : cases) {
     SCOPED_TRACE(testing::PrintToString(bad));
     EXPECT_EQ(Utf8ShownAsCp1252(bad + "AB"), "?AB");
     EXPECT_EQ(Utf8ShownAsCp1252("x" + bad + "\xC3\xA9"), "x?\xE9");
-    EXPECT_EQ(EncodeText(bad + "AB", Charset::kUtf16Be), std::string("\xFE\xFF\xFF\xFD\0A\0B", 8));
+    EXPECT_EQ(EncodeText(bad + "AB", Charset::kUtf16Be),
+              "\xFE\xFF" + unit + std::string("\0A\0B", 4));
     std::string out;
     EXPECT_EQ(Utf8ToCp1252(bad + "AB", out), Cp1252Result::kBadUtf8);
     EXPECT_EQ(DetectCharset("x" + bad + "AB"), Charset::kWindows1252);

@@ -164,6 +164,33 @@ TEST(CsvTable, EditsKeepTheCharactersTheyDidNotTouch) {
   }
 }
 
+// A UTF-16 file that is not quite UTF-16 (a lone surrogate, an odd last byte) saves back as
+// it came: the lone surrogate shows as one "?", and an edit elsewhere keeps both.
+TEST(CsvTable, Utf16OddsAndEndsAreKept) {
+  for (const bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "little-endian");
+    auto units = [big](std::initializer_list<unsigned> list) {
+      std::string out;
+      for (unsigned u : list) {
+        out.push_back(static_cast<char>(big ? u >> 8 : u & 0xFF));
+        out.push_back(static_cast<char>(big ? u & 0xFF : u >> 8));
+      }
+      return out;
+    };
+    std::string file = units({0xFEFF, 'N', '\r', '\n', 'a', 0xD800, 'b', ' ', 0xDC01, '\r', '\n'});
+    file += '\x7F';
+    CsvTable t = LoadCsvText(file);
+    ASSERT_EQ(t.rows.size(), 1u);
+    EXPECT_EQ(t.Shown(t.Cell(0, 0)), "a?b ?");
+    EXPECT_EQ(SaveCsvText(t), file);
+    t.rows[0][0] = t.Stored("a?b ?!", t.Cell(0, 0));
+    std::string edited =
+        units({0xFEFF, 'N', '\r', '\n', 'a', 0xD800, 'b', ' ', 0xDC01, '!', '\r', '\n'});
+    edited += '\x7F';
+    EXPECT_EQ(SaveCsvText(t), edited);
+  }
+}
+
 app::SongRecord Song(int i, bool released) {
   app::SongRecord s;
   std::memset(s.bytes, 0, sizeof s.bytes);
