@@ -43,7 +43,7 @@ CsvTable LoadCsvText(std::string_view file) {
       file.size() % 2 == 1) {
     // Half a code unit after the text: kept aside and written back, so it cannot become a
     // character (and a row) of its own.
-    t.oddLastByte = file.substr(file.size() - 1);
+    t.oddLastByte.assign(1, file.back());
     file.remove_suffix(1);
   }
   const std::string decoded = csv::DecodeText(file, t.charset);
@@ -76,7 +76,9 @@ std::string SaveCsvText(const CsvTable& table) {
   for (const auto& row : table.rows) {
     csv::AppendCsvLine({row.data(), std::min(row.size(), width)}, out, width);
   }
-  return csv::EncodeText(out, table.charset) + table.oddLastByte;
+  std::string file = csv::EncodeText(out, table.charset);
+  file += table.oddLastByte;
+  return file;
 }
 
 }  // namespace safe

@@ -168,6 +168,13 @@ class CsvEditorTest : public ::testing::Test {
     Editor().modified = false;
     DestroyWindow(window);
   }
+  // Drops the file `path` on the editor and answers the message box the load shows with OK:
+  // its caption and texts as AnswerBox gives them ("" when none came).
+  std::string DropAndAnswer(const std::string& path) {
+    return AnswerBox(window, IDOK, [&] {
+      SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({path})), 0);
+    });
+  }
   HWND window = nullptr;
   HWND grid = nullptr;
   std::string dir;
@@ -202,11 +209,7 @@ TEST_F(CsvEditorTest, DroppedFiles) {
   // A file with longer lines: loaded, and the user told how many lines were cut.
   const std::string wide = dir + "wide.csv";
   PutFile(wide, "a,b\n1,2,3\n4,5\n6,7,8,9\n");
-  EXPECT_EQ(AnswerBox(window, IDOK,
-                      [&] {
-                        SendMessageA(window, WM_DROPFILES,
-                                     reinterpret_cast<WPARAM>(MakeDrop({wide})), 0);
-                      }),
+  EXPECT_EQ(DropAndAnswer(wide),
             "CSV File Editor|2 lines have more fields than the first line names; the extra "
             "fields were not loaded.");
   EXPECT_EQ(ListView_GetItemCount(grid), 3);
@@ -217,11 +220,7 @@ TEST_F(CsvEditorTest, DroppedFiles) {
   for (int i = 0; i < 1100; ++i) accents += "\xC3\xA9";
   const std::string longCell = dir + "long.csv";
   PutFile(longCell, std::string("Note,Year\r\n").append(accents).append(",1\r\n"));
-  EXPECT_EQ(AnswerBox(window, IDOK,
-                      [&] {
-                        SendMessageA(window, WM_DROPFILES,
-                                     reinterpret_cast<WPARAM>(MakeDrop({longCell})), 0);
-                      }),
+  EXPECT_EQ(DropAndAnswer(longCell),
             "CSV File Editor|1 value is longer than 1023 characters; only the first 1023 were "
             "loaded.");
   EXPECT_EQ(Cell(grid, 0, 0), std::string(csv::kCsvFieldLimit, '\xE9'));
@@ -339,11 +338,7 @@ TEST_F(CsvEditorTest, WideFileShowsItsFirstColumns) {
   for (int i = 0; i < 4000; ++i) file.append("x").append(std::to_string(i)).append("\r\n");
   const std::string path = dir + "wide_header.csv";
   PutFile(path, file);
-  EXPECT_EQ(AnswerBox(window, IDOK,
-                      [&] {
-                        SendMessageA(window, WM_DROPFILES,
-                                     reinterpret_cast<WPARAM>(MakeDrop({path})), 0);
-                      }),
+  EXPECT_EQ(DropAndAnswer(path),
             "CSV File Editor|The grid shows the first 256 of the 10001 fields; Edit Record shows "
             "every field.");
   EXPECT_EQ(ColumnCount(grid), 256);
@@ -373,11 +368,7 @@ TEST_F(CsvEditorTest, OutOfMemoryIsShownAndChangesNoFile) {
   while (lines.size() < 2 * kLimit) lines += "a song with a name,and a note\r\n";
   PutFile(big, lines);
   failAbove = kLimit;
-  EXPECT_EQ(AnswerBox(window, IDOK,
-                      [&] {
-                        SendMessageA(window, WM_DROPFILES,
-                                     reinterpret_cast<WPARAM>(MakeDrop({big})), 0);
-                      }),
+  EXPECT_EQ(DropAndAnswer(big),
             "CSV File Editor|Not enough memory to open the CSV file.");
   failAbove = SIZE_MAX;
   EXPECT_EQ(Title(window), "CSV File Editor");
