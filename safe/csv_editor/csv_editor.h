@@ -71,8 +71,8 @@ INT_PTR CALLBACK CsvEditorProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPar
 bool CloseCurrent(CsvEditor& e);
 
 // Grid helpers: columns from the table's headings (the first kCsvGridColumns), each as wide as
-// its widest text (headings only when `headingsOnly`); the row count after rows were added or deleted; the selected row
-// (-1 when none).
+// its widest text (headings only when `headingsOnly`); the row count after rows were added or
+// deleted; the selected row (-1 when none).
 void ShowColumns(CsvEditor& e, bool headingsOnly);
 
 // Column widths of a list in its own font: a column is as wide as its heading or its widest

@@ -25,11 +25,10 @@ winui::DialogTemplate RecordTemplate(RecordMode mode) {
                           280, 205);
   const DWORD child = WS_CHILD | WS_VISIBLE;
   t.AddControl("BUTTON", "&Fields", -1, 5, 5, 270, 100, child | BS_GROUPBOX);
-  t.AddControl(
-      WC_LISTVIEWA, "", kRecordFields, 10, 15, 260, 85,
-      child | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER |
-          LVS_OWNERDATA,
-      WS_EX_CLIENTEDGE);
+  t.AddControl(WC_LISTVIEWA, "", kRecordFields, 10, 15, 260, 85,
+               child | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                   LVS_NOSORTHEADER | LVS_OWNERDATA,
+               WS_EX_CLIENTEDGE);
   t.AddControl("BUTTON", "&Edit Field Value", -1, 5, 110, 270, 70, child | BS_GROUPBOX);
   t.AddControl("STATIC", "", kRecordLabel, 10, 120, 125, 10, child);
   // Enter in the value box presses the default button (Update/Next Field, and Save && Close
@@ -86,8 +85,9 @@ void Fill(HWND d, RecordDialogData& data) {
     const std::vector<std::string>& texts = column == 0 ? data.names : data.values;
     ListView_SetColumnWidth(
         list, column,
-        measure.Width(column == 0 ? "" : "Value", texts.size(),
-                      [&](size_t i) { return texts[i].size(); }, [&](size_t i) { return texts[i]; }));
+        measure.Width(
+            column == 0 ? "" : "Value", texts.size(), [&](size_t i) { return texts[i].size(); },
+            [&](size_t i) { return texts[i]; }));
   }
   SendDlgItemMessageA(d, kRecordValue, EM_LIMITTEXT, csv::kCsvFieldLimit, 0);
 }

@@ -23,7 +23,7 @@ struct CsvTable {
   std::vector<std::string> headings;  // fieldCount elements once loaded or created
   std::vector<std::vector<std::string>> rows;
   size_t linesWithExtraFields = 0;  // records of the last load that had more than fieldCount
-  size_t cellsCut = 0;  // cells of the last load longer than csv::kCsvFieldLimit characters
+  size_t cellsCut = 0;      // cells of the last load longer than csv::kCsvFieldLimit characters
   std::string oddLastByte;  // a UTF-16 file's last byte when its length is odd, saved again
 
   void Clear() { *this = CsvTable(); }

@@ -273,8 +273,8 @@ TEST(CsvImportCheck, LongUtf8FieldsAreCountedInCharacters) {
   const std::string lines = Edit(kGoodUtf8, "Prod", accents(600)) + "\r\n" +
                             Edit(kGoodUtf8, "Prod", std::string("a").append(accents(600))) +
                             "\r\n" + Edit(kGoodUtf8, "Prod", accents(1100)) + "\r\n";
-  for (csv::Charset charset : {csv::Charset::kUtf8, csv::Charset::kUtf8Bom,
-                               csv::Charset::kUtf16Le, csv::Charset::kUtf16Be}) {
+  for (csv::Charset charset : {csv::Charset::kUtf8, csv::Charset::kUtf8Bom, csv::Charset::kUtf16Le,
+                               csv::Charset::kUtf16Be}) {
     SCOPED_TRACE(csv::CharsetName(charset));
     const CsvImportCheck check = Check(csv::EncodeText(kHeader + lines, charset));
     EXPECT_EQ(check.charset, charset);

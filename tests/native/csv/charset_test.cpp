@@ -79,13 +79,13 @@ TEST(Charset, RefusedSequenceIsOneCharacter) {
     std::string unit;
   } cases[] = {
       {"\xED\xA0\x80", std::string("\xD8\0", 2)},  // a surrogate
-      {"\xC0\x80", "\xFF\xFD"},          // overlong
-      {"\xE0\x80\xAF", "\xFF\xFD"},      // overlong
-      {"\xF4\x90\x80\x80", "\xFF\xFD"},  // past U+10FFFF
-      {"\xC3", "\xFF\xFD"},              // a lead byte alone
-      {"\xE6\x97", "\xFF\xFD"},          // a sequence cut short
-      {"\x80", "\xFF\xFD"},              // a continuation byte alone
-      {"\xFF", "\xFF\xFD"},              // no UTF-8 byte at all
+      {"\xC0\x80", "\xFF\xFD"},                    // overlong
+      {"\xE0\x80\xAF", "\xFF\xFD"},                // overlong
+      {"\xF4\x90\x80\x80", "\xFF\xFD"},            // past U+10FFFF
+      {"\xC3", "\xFF\xFD"},                        // a lead byte alone
+      {"\xE6\x97", "\xFF\xFD"},                    // a sequence cut short
+      {"\x80", "\xFF\xFD"},                        // a continuation byte alone
+      {"\xFF", "\xFF\xFD"},                        // no UTF-8 byte at all
   };
   for (const auto& [bad, unit] : cases) {
     SCOPED_TRACE(testing::PrintToString(bad));

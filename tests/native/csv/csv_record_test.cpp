@@ -102,13 +102,12 @@ TEST(CsvRecord, LimitCountsWholeCharacters) {
     size_t cut;
   } cases[] = {
       {times(e, 600), true, times(e, 600), 0},
-      {std::string("a").append(times(e, 600)), true, std::string("a").append(times(e, 600)),
-       0},
+      {std::string("a").append(times(e, 600)), true, std::string("a").append(times(e, 600)), 0},
       {times(e, 1100), true, times(e, 1023), 1},
       {times(euro, 1024), true, times(euro, 1023), 1},
       {std::string("ab").append(times(clef, 1030)), true,
        std::string("ab").append(times(clef, 1021)), 1},
-      {times("\xE9", 1100), false, times("\xE9", 1023), 1},     // code page 1252: a byte each
+      {times("\xE9", 1100), false, times("\xE9", 1023), 1},      // code page 1252: a byte each
       {times(e, 600), false, times(e, 600).substr(0, 1023), 1},  // the same bytes taken as 1252
       {std::string(1023, 'x'), true, std::string(1023, 'x'), 0},
   };

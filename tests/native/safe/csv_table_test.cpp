@@ -120,8 +120,8 @@ TEST(CsvTable, LongCellsAreCutOnCharacters) {
   const std::string fits = std::string("Note\r\n").append(accents(600)).append("\r\n");
   const std::string tooLong =
       std::string("Note\r\n").append(accents(1100)).append("\r\n").append(accents(1100)) + "\r\n";
-  for (csv::Charset charset : {csv::Charset::kUtf8, csv::Charset::kUtf8Bom,
-                               csv::Charset::kUtf16Le, csv::Charset::kUtf16Be}) {
+  for (csv::Charset charset : {csv::Charset::kUtf8, csv::Charset::kUtf8Bom, csv::Charset::kUtf16Le,
+                               csv::Charset::kUtf16Be}) {
     SCOPED_TRACE(csv::CharsetName(charset));
     const std::string file = csv::EncodeText(fits, charset);
     const CsvTable whole = LoadCsvText(file);
@@ -132,8 +132,7 @@ TEST(CsvTable, LongCellsAreCutOnCharacters) {
     EXPECT_EQ(cut.Cell(0, 0), accents(kCsvFieldLimit));
     EXPECT_EQ(cut.cellsCut, 2u);
   }
-  const CsvTable ansi =
-      LoadCsvText(std::string("Note\r\n").append(1100, '\xE9').append("\r\n"));
+  const CsvTable ansi = LoadCsvText(std::string("Note\r\n").append(1100, '\xE9').append("\r\n"));
   EXPECT_EQ(ansi.Cell(0, 0), std::string(kCsvFieldLimit, '\xE9'));
   EXPECT_EQ(ansi.cellsCut, 1u);
 }
@@ -147,10 +146,12 @@ TEST(CsvTable, EditsKeepTheCharactersTheyDidNotTouch) {
     std::string shown;  // typed over what the window showed
     std::string stored;
   } cases[] = {
-      {nihon + " live", "?? live 2", nihon + " live 2"},                  // added at the end
+      {nihon + " live", "?? live 2", nihon + " live 2"},                       // added at the end
       {nihon + " live", "Jos\xE9 ?? live", "Jos\xC3\xA9 " + nihon + " live"},  // at the start
-      {"a" + nihon + "b", "a?-?b", "a\xE6\x97\xA5-\xE6\x9C\xAC" "b"},     // in the middle
-      {"a" + nihon + "b", "ab", "ab"},                                     // deleted
+      {"a" + nihon + "b", "a?-?b",
+       "a\xE6\x97\xA5-\xE6\x9C\xAC"
+       "b"},                            // in the middle
+      {"a" + nihon + "b", "ab", "ab"},  // deleted
       {nihon, "", ""},
       {"\xC0\x80" + nihon, "?\xE9??", "\xC0\x80\xC3\xA9" + nihon},  // a refused sequence kept
   };

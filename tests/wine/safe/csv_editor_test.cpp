@@ -320,10 +320,10 @@ TEST_F(CsvEditorTest, EditRecordKeepsEveryCharacterSet) {
         }));
     EXPECT_TRUE(e.modified);
     ASSERT_TRUE(SaveCsvFile(e, ""));
-    const std::string edited = c.charset == csv::Charset::kWindows1252
-                                   ? ansi.substr(0, ansi.size() - 2) + " live\r\n"
-                                   : csv::EncodeText(utf8.substr(0, utf8.size() - 2) + " live\r\n",
-                                                     c.charset);
+    const std::string edited =
+        c.charset == csv::Charset::kWindows1252
+            ? ansi.substr(0, ansi.size() - 2) + " live\r\n"
+            : csv::EncodeText(utf8.substr(0, utf8.size() - 2) + " live\r\n", c.charset);
     EXPECT_EQ(GetFile(path), edited);
   }
 }
@@ -368,8 +368,7 @@ TEST_F(CsvEditorTest, OutOfMemoryIsShownAndChangesNoFile) {
   while (lines.size() < 2 * kLimit) lines += "a song with a name,and a note\r\n";
   PutFile(big, lines);
   failAbove = kLimit;
-  EXPECT_EQ(DropAndAnswer(big),
-            "CSV File Editor|Not enough memory to open the CSV file.");
+  EXPECT_EQ(DropAndAnswer(big), "CSV File Editor|Not enough memory to open the CSV file.");
   failAbove = SIZE_MAX;
   EXPECT_EQ(Title(window), "CSV File Editor");
   EXPECT_EQ(GetFile(big), lines);
