@@ -37,7 +37,7 @@ int CountHeaderFields(std::string_view text) {
 }
 
 size_t ParseCsvRecord(std::string_view text, size_t pos, std::vector<std::string>& fields,
-                      size_t* fieldsRead, bool* zeroByte) {
+                      size_t* fieldsRead, bool* zeroByte, char separator) {
   if (zeroByte) *zeroByte = false;
   for (std::string& f : fields) f.clear();
   // Fields beyond the array collect here and are thrown away.
@@ -99,7 +99,7 @@ size_t ParseCsvRecord(std::string_view text, size_t pos, std::vector<std::string
       }
       continue;
     }
-    if (c == ',' && !inQuotes) {
+    if (c == separator && !inQuotes) {
       storeField();
       ++pos;
       continue;

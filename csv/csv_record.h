@@ -30,9 +30,11 @@ int CountHeaderFields(std::string_view text);
 // position). A caller that passes one reads on through it: the zero bytes are left out of the
 // fields, *zeroByte tells whether the record held any, and the record ends where its quotes
 // allow, so that one bad record never swallows the next. Always moves forward when `pos` is
-// before the end (and, without `zeroByte`, not at a zero byte).
+// before the end (and, without `zeroByte`, not at a zero byte). Fields are separated by
+// `separator` (a spreadsheet in a country whose decimal mark is the comma saves semicolons).
 size_t ParseCsvRecord(std::string_view text, size_t pos, std::vector<std::string>& fields,
-                      size_t* fieldsRead = nullptr, bool* zeroByte = nullptr);
+                      size_t* fieldsRead = nullptr, bool* zeroByte = nullptr,
+                      char separator = ',');
 
 // One line of file text, without its line end: fields separated by single commas; a field
 // holding a double quote, a comma, a CR or an LF is enclosed in quotes with every quote doubled
