@@ -628,12 +628,20 @@ TEST(CsvImportRun, SpreadsheetSavedExportsComeBackFieldForField) {
   const struct {
     const char* file;
     csv::Charset charset;
+    char separator = ',';
+    DateOrder dates = DateOrder::kMonthFirst;
+    bool skipFirstColumn = false;
   } fixtures[] = {
       {"default.csv", csv::Charset::kWindows1252},
       {"date_columns.csv", csv::Charset::kWindows1252},
       {"utf8.csv", csv::Charset::kUtf8},
       {"utf8_bom.csv", csv::Charset::kUtf8Bom},
       {"utf16.csv", csv::Charset::kUtf16Le},
+      // Saved in Germany (semicolons, dates as 31.12.22) and in the UK (dates as 31/12/22).
+      {"de_DE.csv", csv::Charset::kWindows1252, ';', DateOrder::kDayFirst},
+      {"en_GB.csv", csv::Charset::kWindows1252, ',', DateOrder::kDayFirst},
+      // Read and written by a data-frame library: its row numbers come first, unnamed.
+      {"pandas.csv", csv::Charset::kUtf8, ',', DateOrder::kMonthFirst, true},
   };
   for (const auto& f : fixtures) {
     SCOPED_TRACE(f.file);
@@ -646,6 +654,9 @@ TEST(CsvImportRun, SpreadsheetSavedExportsComeBackFieldForField) {
     const CsvImportCheck check = CheckCsvImport(io);
     ASSERT_EQ(check.end, CsvImportEnd::kDone);
     EXPECT_EQ(check.charset, f.charset);
+    EXPECT_EQ(check.separator, f.separator);
+    EXPECT_EQ(check.dateOrder, f.dates);
+    EXPECT_EQ(check.skipFirstColumn, f.skipFirstColumn);
     EXPECT_EQ(check.refused, 0) << Refusals(check);
     EXPECT_EQ(check.songs, 300);
     ASSERT_EQ(WriteCsvImport(io, check).end, CsvImportEnd::kDone);
