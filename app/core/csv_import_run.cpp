@@ -244,8 +244,8 @@ std::string DateOrderQuestion(const CsvImportCheck& check) {
   for (const std::string& date : check.dateExamples) {
     examples += (examples.empty() ? "" : ", ") + date;
   }
-  return "Every date of the file can be read with the day or with the month first (" + examples +
-         ").\r\rAre the days first (day/month/year)?\r\rYes: day/month/year\rNo: month/day/year";
+  return "Every date of the file reads with the day or the month first:\r" + examples +
+         "\r\rIs the day first?\r\rYes: day/month/year\rNo: month/day/year";
 }
 
 CsvImportWrite WriteCsvImport(const CsvImportIo& io, const CsvImportCheck& check) {

@@ -511,9 +511,8 @@ TEST(CsvImportCheck, DateOrderAskedWhenEveryDateReadsEitherWayRefusedWhenDatesDi
   EXPECT_EQ(check.dateOrder, DateOrder::kUndecided);
   EXPECT_EQ(check.dateExamples, (std::vector<std::string>{"05/03/24", "01/02/24", "11/12/23"}));
   EXPECT_EQ(DateOrderQuestion(check),
-            "Every date of the file can be read with the day or with the month first (05/03/24, "
-            "01/02/24, 11/12/23).\r\rAre the days first (day/month/year)?\r\rYes: "
-            "day/month/year\rNo: month/day/year");
+            "Every date of the file reads with the day or the month first:\r05/03/24, 01/02/24, "
+            "11/12/23\r\rIs the day first?\r\rYes: day/month/year\rNo: month/day/year");
   check.dateOrder = DateOrder::kDayFirst;  // the user's answer
   EXPECT_NE(CsvImportSummary(check).find("\r\nDates read as day/month/year."),
             std::string::npos);
