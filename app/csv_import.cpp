@@ -72,7 +72,7 @@ auto WithProgress(HWND mainWindow, const char* caption, app::CsvImportIo& io, Pa
 
 // The box of a pass that ended without its work done; false when it ended well.
 bool ShowEnd(HWND owner, app::CsvImportEnd end, int32_t status, DWORD readError,
-             const std::string& path) {
+             const std::string& path, const std::string& dateDisagreement = "") {
   const std::string nothing = "No songs were added.";
   switch (end) {
     case app::CsvImportEnd::kDone: return false;
@@ -104,6 +104,12 @@ bool ShowEnd(HWND owner, app::CsvImportEnd end, int32_t status, DWORD readError,
     case app::CsvImportEnd::kFileChanged:
       winui::ErrorBox(owner,
                       "The file changed while it was imported:\r\r" + path + "\r\r" + nothing,
+                      "Cannot Continue");
+      break;
+    case app::CsvImportEnd::kDatesDisagree:
+      winui::ErrorBox(owner,
+                      "The dates of the file do not agree on the order of day and month: " +
+                          dateDisagreement + ".\r\r" + path + "\r\r" + nothing,
                       "Cannot Continue");
       break;
     case app::CsvImportEnd::kAborted: winui::InfoBox(owner, nothing, "Aborted!"); break;
@@ -155,9 +161,19 @@ void ImportFrom(HWND mainWindow, const std::string& path) {
     throw;
   }
   rm::Close(lookup);
-  if (ShowEnd(mainWindow, check.end, check.status, readError, path)) {
+  if (ShowEnd(mainWindow, check.end, check.status, readError, path, check.dateDisagreement)) {
     CloseHandle(file);
     return;
+  }
+  // Dates that read either way are read as the user says, asked once for the whole file.
+  if (check.songs > 0 && check.datesHaveOrder && check.dateOrder == app::DateOrder::kUndecided) {
+    const int answer = MessageBoxA(mainWindow, app::DateOrderQuestion(check).c_str(), kCaption,
+                                   MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) {
+      CloseHandle(file);
+      return;
+    }
+    check.dateOrder = answer == IDYES ? app::DateOrder::kDayFirst : app::DateOrder::kMonthFirst;
   }
 
   const std::string summary = app::CsvImportSummary(check);

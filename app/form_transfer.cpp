@@ -106,6 +106,36 @@ std::string Format(const char* pattern, int a, int b, int c) {
   return text;
 }
 
+// What a picker holds, as the form rules write it; empty without a value.
+std::optional<std::string> PickerDateText(HWND window, int id) {
+  if (auto d = PickerValue(window, id))
+    return Format("%02d-%02d-%04d", d->wMonth, d->wDay, d->wYear);
+  return std::nullopt;
+}
+
+std::optional<std::string> PickerTimeText(HWND window, int id) {
+  if (auto t = PickerValue(window, id))
+    return Format("%02d:%02d:%02d", t->wHour, t->wMinute, t->wSecond);
+  return std::nullopt;
+}
+
+// A picker the shown song's value did not fit, with what it still held then: while it holds
+// that, the song keeps its own value.
+struct KeptPicker {
+  bool kept = false;
+  std::optional<std::string> held;
+};
+KeptPicker keptRecordDate, keptReleaseDate, keptSongLength;
+
+void Remember(KeptPicker& picker, bool shown, std::optional<std::string> held) {
+  picker.kept = !shown;
+  picker.held = shown ? std::nullopt : std::move(held);
+}
+
+bool StillKept(const KeptPicker& picker, const std::optional<std::string>& now) {
+  return picker.kept && picker.held == now;
+}
+
 }  // namespace
 
 void RecordToForm(HWND window, const app::SongRecord& record) {
@@ -122,6 +152,9 @@ void RecordToForm(HWND window, const app::SongRecord& record) {
   if (v.recordDate) SetPickerDate(window, kIdRecordDate, *v.recordDate);
   if (v.releaseDate) SetPickerDate(window, kIdReleaseDate, *v.releaseDate);
   if (v.songLength) SetPickerTime(window, kIdSongLength, *v.songLength);
+  Remember(keptRecordDate, v.recordDate.has_value(), PickerDateText(window, kIdRecordDate));
+  Remember(keptReleaseDate, v.releaseDate.has_value(), PickerDateText(window, kIdReleaseDate));
+  Remember(keptSongLength, v.songLength.has_value(), PickerTimeText(window, kIdSongLength));
   SendMessageA(Box(window, kIdReleased), BM_SETCHECK, v.released ? BST_CHECKED : BST_UNCHECKED, 0);
   EnableWindow(Box(window, kIdReleaseDate), v.released);
 }
@@ -131,15 +164,12 @@ namespace {
 app::FormValues ReadForm(HWND window) {
   app::FormValues v;
   for (const EditBinding& e : kEdits) v.*e.value = winui::WindowText(Box(window, e.id));
-  if (auto d = PickerValue(window, kIdRecordDate)) {
-    v.recordDate = Format("%02d-%02d-%04d", d->wMonth, d->wDay, d->wYear);
-  }
-  if (auto d = PickerValue(window, kIdReleaseDate)) {
-    v.releaseDate = Format("%02d-%02d-%04d", d->wMonth, d->wDay, d->wYear);
-  }
-  if (auto t = PickerValue(window, kIdSongLength)) {
-    v.songLength = Format("%02d:%02d:%02d", t->wHour, t->wMinute, t->wSecond);
-  }
+  v.recordDate = PickerDateText(window, kIdRecordDate);
+  v.releaseDate = PickerDateText(window, kIdReleaseDate);
+  v.songLength = PickerTimeText(window, kIdSongLength);
+  v.recordDateKept = StillKept(keptRecordDate, v.recordDate);
+  v.releaseDateKept = StillKept(keptReleaseDate, v.releaseDate);
+  v.songLengthKept = StillKept(keptSongLength, v.songLength);
   v.released = SendMessageA(Box(window, kIdReleased), BM_GETCHECK, 0, 0) == BST_CHECKED;
   return v;
 }
@@ -160,8 +190,8 @@ bool AllowCode(HWND owner, const app::SongRecord& edited, const app::SongRecord&
   if (handle <= 0) return true;  // the store that follows reports a song file it cannot reach
   app::SongRecord other;
   const int32_t found = app::FindOtherSongWithCode(
-      [handle](int32_t op, void* record, int32_t recordLength, const void* key,
-               int32_t keyLength, int32_t keyNumber) {
+      [handle](int32_t op, void* record, int32_t recordLength, const void* key, int32_t keyLength,
+               int32_t keyNumber) {
         return rm::Op(op, handle, record, recordLength, key, keyLength, keyNumber);
       },
       rm::FoldByte, edited, stored, other);
@@ -175,8 +205,7 @@ bool AllowCode(HWND owner, const app::SongRecord& edited, const app::SongRecord&
                          "ISRC " + trimmed(app::ReadFixed(edited, app::field::isrc)) +
                              " is already used by " +
                              trimmed(app::ReadFixed(other, app::field::artist)) + " - " +
-                             trimmed(app::ReadFixed(other, app::field::title)) +
-                             ".\rSave anyway?",
+                             trimmed(app::ReadFixed(other, app::field::title)) + ".\rSave anyway?",
                          "Duplicate ISRC!");
 }
 

@@ -11,9 +11,13 @@ namespace csv {
 
 namespace {
 
-// The byte of code point `cp`, or -1 when the code page has none.
+// The byte of code point `cp`, or -1 when the code page has none. A C1 control U+0080..U+009F
+// is what a tool leaves of a Windows-1252 byte it read as Latin-1, so it is taken as the
+// Windows-1252 character of that byte (U+0080 the euro sign); the five unassigned bytes stay
+// without a character.
 int ByteOf(uint32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  if (cp < 0xA0 && vorlan::kCp1252HighControls[cp - 0x80] != 0) return static_cast<int>(cp);
   for (int i = 0; i < 32; ++i) {
     if (vorlan::kCp1252HighControls[i] != 0 && vorlan::kCp1252HighControls[i] == cp) {
       return 0x80 + i;

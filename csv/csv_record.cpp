@@ -80,7 +80,8 @@ int CountHeaderFields(std::string_view text) {
 }
 
 size_t ParseCsvRecord(std::string_view text, size_t pos, std::vector<std::string>& fields,
-                      size_t* fieldsRead, bool* zeroByte, bool utf8, size_t* fieldsCut) {
+                      size_t* fieldsRead, bool* zeroByte, bool utf8, size_t* fieldsCut,
+                      char separator) {
   if (zeroByte) *zeroByte = false;
   if (fieldsCut) *fieldsCut = 0;
   for (std::string& f : fields) f.clear();
@@ -136,7 +137,7 @@ size_t ParseCsvRecord(std::string_view text, size_t pos, std::vector<std::string
       }
       continue;
     }
-    if (c == ',' && !inQuotes) {
+    if (c == separator && !inQuotes) {
       storeField();
       ++pos;
       continue;

@@ -34,10 +34,11 @@ int CountHeaderFields(std::string_view text);
 // before the end (and, without `zeroByte`, not at a zero byte).
 // `utf8` says the text is UTF-8, so that a field is cut after a whole character and the limit
 // counts characters, not bytes; `fieldsCut`, when given, receives how many of the fields kept
-// lost characters to the limit.
+// lost characters to the limit. Fields are separated by `separator` (a spreadsheet in a
+// country whose decimal mark is the comma saves semicolons).
 size_t ParseCsvRecord(std::string_view text, size_t pos, std::vector<std::string>& fields,
                       size_t* fieldsRead = nullptr, bool* zeroByte = nullptr, bool utf8 = false,
-                      size_t* fieldsCut = nullptr);
+                      size_t* fieldsCut = nullptr, char separator = ',');
 
 // One line of file text, without its line end: fields separated by single commas; a field
 // holding a double quote, a comma, a CR or an LF is enclosed in quotes with every quote doubled

@@ -15,8 +15,8 @@ constexpr uint64_t kHashStep = 1099511628211ull;
 
 }  // namespace
 
-CsvRecordStream::CsvRecordStream(CsvReadFn read, size_t chunk)
-    : read_(std::move(read)), chunk_(chunk) {}
+CsvRecordStream::CsvRecordStream(CsvReadFn read, size_t chunk, char separator)
+    : read_(std::move(read)), chunk_(chunk), separator_(separator) {}
 
 bool CsvRecordStream::Fill() {
   buffer_.erase(0, pos_);
@@ -59,7 +59,8 @@ CsvRecordStream::Next CsvRecordStream::Read(std::vector<std::string>& fields, si
       continue;
     }
     const std::string_view text(buffer_);
-    const size_t end = ParseCsvRecord(text, pos_, fields, &fieldsRead, &zeroByte, utf8_);
+    const size_t end =
+        ParseCsvRecord(text, pos_, fields, &fieldsRead, &zeroByte, utf8_, nullptr, separator_);
     // A record that reaches the end of the buffer may go on in the next chunk.
     const bool whole = end < text.size() || eof_;
     if (!whole) {

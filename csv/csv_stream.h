@@ -27,7 +27,8 @@ class CsvRecordStream {
  public:
   enum class Next { kRecord, kEnd, kReadFailed, kTooLong };
 
-  explicit CsvRecordStream(CsvReadFn read, size_t chunk = kCsvChunk);
+  // Fields are separated by `separator`.
+  explicit CsvRecordStream(CsvReadFn read, size_t chunk = kCsvChunk, char separator = ',');
 
   // The next record: its fields (the vector's size is the number kept), how many it had, and
   // the file line it starts on (1-based; CR, LF and CR LF each end a line). `zeroByte` is set
@@ -50,6 +51,7 @@ class CsvRecordStream {
 
   CsvReadFn read_;
   size_t chunk_;
+  char separator_;
   std::string buffer_;
   size_t pos_ = 0;
   bool started_ = false, eof_ = false, utf8_ = false;

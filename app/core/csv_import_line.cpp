@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 
 #include "csv/charset.h"
 #include "app/core/csv_export_line.h"
+#include "app/core/csv_import_values.h"
 #include "app/core/date_texts.h"
 #include "app/core/number_format.h"
 #include "csv/csv_record.h"
-#include "utils/date_time.h"
 
 namespace app {
 
@@ -73,73 +72,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool IsCalendarDay(int month, int day, int year) {
-  if (month < 1 || month > 12 || day < 1) return false;
-  static constexpr int kLength[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= (month == 2 && !leap ? 28 : kLength[month - 1]);
-}
-
-// Splits `s` at `separator` into numbers of digits only, each part `minDigits`..`maxDigits`
-// long; false when `s` is not so made.
-bool NumberParts(std::string_view s, char separator, std::initializer_list<size_t> minDigits,
-                 std::initializer_list<size_t> maxDigits, int* parts) {
-  auto lo = minDigits.begin(), hi = maxDigits.begin();
-  for (size_t i = 0; i < minDigits.size(); ++i, ++lo, ++hi) {
-    const size_t end = i + 1 < minDigits.size() ? s.find(separator) : s.size();
-    if (end == std::string_view::npos || end < *lo || end > *hi || !AllDigits(s, 0, end)) {
-      return false;
-    }
-    parts[i] = Digits(s, 0, end);
-    s.remove_prefix(std::min(s.size(), end + 1));
-  }
-  return true;
-}
-
-// The date text (MM-DD-YYYY) of a date as the export writes it (MM-DD-YYYY), as spreadsheets
-// write it (M/D/YYYY or M/D/YY, month first, a two-digit year widened as everywhere in the
-// program) or in ISO 8601 (YYYY-MM-DD); empty when `s` is none of them or no calendar day.
-std::string DateText(std::string_view s) {
-  int p[3] = {};
-  int month, day, year;
-  if (NumberParts(s, '-', {2, 2, 4}, {2, 2, 4}, p)) {
-    month = p[0], day = p[1], year = p[2];
-  } else if (NumberParts(s, '-', {4, 2, 2}, {4, 2, 2}, p)) {
-    year = p[0], month = p[1], day = p[2];
-  } else if (NumberParts(s, '/', {1, 1, 2}, {2, 2, 4}, p) && s.size() - s.rfind('/') != 4) {
-    month = p[0], day = p[1], year = utils::WidenYear(p[2]);
-  } else {
-    return std::string();
-  }
-  if (!IsCalendarDay(month, day, year)) return std::string();
-  auto two = [](int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); };
-  return two(month) + "-" + two(day) + "-" + std::to_string(year);
-}
-
-// The seconds of a length: hh:mm:ss with hours of one to six digits, or a clock time
-// h:mm:ss AM/PM as spreadsheets write a length they took for a time of day (12 AM is hour
-// 0); -1 when `s` is neither.
-int64_t LengthSeconds(std::string_view s) {
-  int hourShift = -1;  // -1: no AM/PM
-  if (s.size() > 2) {
-    const std::string_view tail = s.substr(s.size() - 2);
-    if (EqualsNoCase(tail, "AM") || EqualsNoCase(tail, "PM")) {
-      hourShift = EqualsNoCase(tail, "PM") ? 12 : 0;
-      s.remove_suffix(2);
-      if (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    }
-  }
-  int p[3] = {};
-  if (!NumberParts(s, ':', {1, 2, 2}, {6, 2, 2}, p) || p[1] > 59 || p[2] > 59) return -1;
-  int64_t hours = p[0];
-  if (hourShift >= 0) {
-    if (hours < 1 || hours > 12) return -1;
-    hours = hours % 12 + hourShift;
-  }
-  const int64_t total = hours * 3600 + p[1] * 60 + p[2];
-  return total > INT32_MAX ? -1 : total;
-}
-
 std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -181,7 +113,7 @@ uint64_t IsrcNumber(std::string_view code) {
 }
 
 std::string CsvLineToSong(std::vector<std::string>& fields, size_t fieldsRead, bool utf8,
-                          SongRecord& song) {
+                          SongRecord& song, DateOrder dateOrder) {
   if (fieldsRead != kCsvImportColumns || fields.size() < kCsvImportColumns) {
     return "has " + std::to_string(fieldsRead) + " columns, not " +
            std::to_string(kCsvImportColumns);
@@ -235,23 +167,39 @@ std::string CsvLineToSong(std::vector<std::string>& fields, size_t fieldsRead, b
         }
         break;
       }
-      case Kind::kLength:
-        if (const int64_t seconds = LengthSeconds(value); seconds < 0) {
-          expected(c, "a length like 00:03:45", value);
-        } else {
-          SetInt32(song, c.field, static_cast<int32_t>(seconds));
+      case Kind::kLength: {
+        int32_t seconds = 0;
+        switch (ImportLength(value, seconds)) {
+          case ValueRead::kOk: SetInt32(song, c.field, seconds); break;
+          case ValueRead::kNotTheForm: expected(c, "a length like 00:03:45", value); break;
+          case ValueRead::kOutOfRange:
+            expected(c, "a length from 00:00:00 to 23:59:59", value);
+            break;
+          case ValueRead::kLocalAmPm:
+            wrong(c, "only AM or PM is understood after a clock time, found " + Shown(value));
+            break;
         }
         break;
+      }
       case Kind::kReleaseDate:
       case Kind::kDate: {
         const bool release = c.kind == Kind::kReleaseDate;
         if (release && value == "Unreleased") break;  // released stays clear, the day number 0
-        if (const std::string date = DateText(value); date.empty()) {
-          expected(c, release ? "a date like 12-31-2003 or Unreleased" : "a date like 12-31-2003",
-                   value);
-        } else {
-          if (release) SetReleased(song, true);
-          SetInt32(song, c.field, DateToDays(date));
+        const std::string orUnreleased = release ? " or Unreleased" : "";
+        int32_t day = 0;
+        switch (ImportDate(value, dateOrder, day)) {
+          case ValueRead::kOk:
+            if (release) SetReleased(song, true);
+            SetInt32(song, c.field, day);
+            break;
+          case ValueRead::kOutOfRange:
+            expected(c,
+                     ("a date from " + std::string(kFirstImportDate) + " to " + kLastImportDate +
+                      orUnreleased)
+                         .c_str(),
+                     value);
+            break;
+          default: expected(c, ("a date like 12-31-2003" + orUnreleased).c_str(), value); break;
         }
         break;
       }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/csv_import_values.h"
 #include "app/core/song_record.h"
 
 namespace app {
@@ -18,7 +19,9 @@ inline constexpr int kCsvImportColumns = 20;
 namespace column {
 inline constexpr int kIsrc = 0;
 inline constexpr int kRevision = 13;
+inline constexpr int kCreateDate = 15;  // the four date columns follow each other
 inline constexpr int kReleaseDate = 17;
+inline constexpr int kLastEditDate = 18;
 }  // namespace column
 
 // True when `fields` are the export header's 20 names (quoted or not).
@@ -35,12 +38,12 @@ uint64_t IsrcNumber(std::string_view code);
 // first (in place, so `fields` hold the code page 1252 text afterwards). Returns an empty text
 // when the line is good, else why it is refused: "has 19 columns, not 20", or every wrong
 // column with the form it expects and what it found ("Song Length: expected a length like
-// 00:03:45, found soon; ISRC: ..."). Lengths are hh:mm:ss with any number of hour digits, or a
-// clock time with AM/PM; dates MM-DD-YYYY, M/D/YYYY, M/D/YY or YYYY-MM-DD; each stored as the
-// form stores it. The ISRC is only checked for its form here: blank is allowed (a song without
+// 00:03:45, found soon; ISRC: ..."). Lengths and dates are read by ImportLength and ImportDate
+// (slashed and dotted dates in `dateOrder`) and stored as the form stores them; a value outside
+// what the program keeps is refused with the range. The ISRC is only checked for its form here: blank is allowed (a song without
 // a code yet); whether it is already in the song file or twice in the import is the run's
 // business. Label and notes stay empty; the record is all zero bytes besides what the line sets.
 std::string CsvLineToSong(std::vector<std::string>& fields, size_t fieldsRead, bool utf8,
-                          SongRecord& song);
+                          SongRecord& song, DateOrder dateOrder = DateOrder::kMonthFirst);
 
 }  // namespace app

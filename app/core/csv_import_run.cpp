@@ -16,10 +16,19 @@ std::string_view IsrcOf(const SongRecord& song) {
                           field::isrc.size);
 }
 
-// One pass over the file in the character set the checking pass found: the stream, the
-// record just read with its row, and how the pass ended.
+// How the records of a file are laid out: the separator, and whether a first column without a
+// name comes before the export's columns.
+struct Layout {
+  char separator = ',';
+  bool skipFirst = false;
+};
+
+// One pass over the file in the character set and layout the checking pass found: the stream,
+// the record just read with its row, and how the pass ended.
 struct Pass {
-  Pass(const CsvImportIo& io, csv::Charset charset) : stream(Reader(io, charset)) {
+  Pass(const CsvImportIo& io, csv::Charset charset, Layout layout)
+      : skipFirst(layout.skipFirst),
+        stream(Reader(io, charset), csv::kCsvChunk, layout.separator) {
     if (csv::ReadsAsUtf8(charset)) stream.ReadAsUtf8();  // field limits count characters
   }
 
@@ -37,18 +46,29 @@ struct Pass {
                  : counted;
   }
 
-  // Reads the header line: false when the file does not start with the export's header, or
-  // cannot be read (`end` tells which).
+  // Reads the header line: false when the file does not start with the export's header in
+  // this layout, or cannot be read (`end` tells which).
   bool Open() {
-    if (Next() && !zero && IsCsvExportHeader(fields, read)) return true;
+    if (Next() && !zero && IsCsvExportHeader(fields, read) &&
+        (!skipFirst || IsUnnamed(FirstColumn()))) {
+      return true;
+    }
     if (end == CsvImportEnd::kDone) end = CsvImportEnd::kNotExportFile;
     return false;
   }
 
   // The next record: false at the end of the file (`end` stays kDone) or when reading failed.
+  // A skipped first column moves to the end of `fields`, past the export's columns.
   bool Next() {
     switch (stream.Read(fields, read, line, zero)) {
-      case csv::CsvRecordStream::Next::kRecord: ++row; return true;
+      case csv::CsvRecordStream::Next::kRecord:
+        ++row;
+        blank = !zero && read == 1 && fields[0].empty();
+        if (skipFirst) {
+          std::rotate(fields.begin(), fields.begin() + 1, fields.end());
+          if (read > 0) --read;
+        }
+        return true;
       case csv::CsvRecordStream::Next::kEnd: return false;
       case csv::CsvRecordStream::Next::kReadFailed: end = CsvImportEnd::kReadFailed; return false;
       case csv::CsvRecordStream::Next::kTooLong: end = CsvImportEnd::kTooLong; return false;
@@ -56,7 +76,17 @@ struct Pass {
     return false;
   }
 
-  bool Blank() const { return !zero && read == 1 && fields[0].empty(); }
+  const std::string& FirstColumn() const { return fields.back(); }
+
+  // A column some tools write first without a name: a table's row numbers ("" or, once read
+  // back by the same tool, "Unnamed: 0").
+  static bool IsUnnamed(std::string_view name) {
+    constexpr std::string_view kUnnamed = "Unnamed: ";
+    if (name.empty()) return true;
+    if (name.substr(0, kUnnamed.size()) != kUnnamed || name.size() == kUnnamed.size()) return false;
+    return std::all_of(name.begin() + kUnnamed.size(), name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  }
 
   int Percent(const CsvImportIo& io) const {
     if (io.fileSize <= 0) return 100;
@@ -66,13 +96,38 @@ struct Pass {
 
   int64_t fileBytes = 0;
   bool utf16 = false;
+  bool skipFirst = false;
   csv::CsvRecordStream stream;
-  std::vector<std::string> fields = std::vector<std::string>(kCsvImportColumns);
+  // The export's columns, and one more: a skipped first column, or a 21st that refuses a line.
+  std::vector<std::string> fields = std::vector<std::string>(kCsvImportColumns + 1);
   size_t read = 0;
   int64_t line = 0, row = 0;
-  bool zero = false;
+  bool zero = false, blank = false;
   CsvImportEnd end = CsvImportEnd::kDone;
 };
+
+// The layout whose header is the export's: the separator the header line uses (comma,
+// semicolon or tab), with or without an unnamed first column. False with `end` set when none
+// fits or the file cannot be read.
+bool FindLayout(const CsvImportIo& io, csv::Charset charset, Layout& layout, CsvImportEnd& end,
+                std::string& firstColumnName) {
+  for (const char separator : {',', ';', '\t'}) {
+    for (const bool skipFirst : {false, true}) {
+      Pass pass(io, charset, {separator, skipFirst});
+      if (pass.Open()) {
+        layout = {separator, skipFirst};
+        if (skipFirst) firstColumnName = pass.FirstColumn();
+        return true;
+      }
+      if (pass.end != CsvImportEnd::kNotExportFile) {
+        end = pass.end;
+        return false;
+      }
+    }
+  }
+  end = CsvImportEnd::kNotExportFile;
+  return false;
+}
 
 // True when the checking pass took `code` as the code of the good line on `row`.
 bool CodeFromRow(const CsvImportCheck& check, std::string_view code, int64_t row) {
@@ -92,11 +147,16 @@ CsvImportCheck CheckCsvImport(const CsvImportIo& io) {
     check.end = CsvImportEnd::kReadFailed;
     return check;
   }
-  Pass pass(io, check.charset);
+  Layout layout;
+  if (!FindLayout(io, check.charset, layout, check.end, check.firstColumnName)) return check;
+  check.separator = layout.separator;
+  check.skipFirstColumn = layout.skipFirst;
+  Pass pass(io, check.charset, layout);
   if (!pass.Open()) {
     check.end = pass.end;
     return check;
   }
+  DateOrderFinder dates;
 
   std::unordered_map<uint64_t, int64_t>& codes = check.goodCodes;
   SongRecord song;
@@ -107,11 +167,23 @@ CsvImportCheck CheckCsvImport(const CsvImportIo& io) {
     }
   };
   while (pass.Next()) {
+    if (!pass.zero && pass.read == kCsvImportColumns) {
+      for (int c = column::kCreateDate; c <= column::kLastEditDate; ++c) {
+        dates.See(pass.fields[c], pass.row);
+      }
+      if (dates.Contradicted()) {
+        check.end = CsvImportEnd::kDatesDisagree;
+        check.dateDisagreement = dates.Contradiction();
+        return check;
+      }
+    }
     if (pass.zero) {
       refuse("holds a zero byte");
-    } else if (pass.Blank()) {
+    } else if (pass.blank) {
       ++check.blank;  // an empty line carries no song; spreadsheets leave them at the end
-    } else if (std::string reason = CsvLineToSong(pass.fields, pass.read, csv::ReadsAsUtf8(check.charset), song);
+    } else if (std::string reason = CsvLineToSong(pass.fields, pass.read,
+                                                  csv::ReadsAsUtf8(check.charset), song,
+                                                  dates.Shown());
                !reason.empty()) {
       refuse(std::move(reason));
     } else if (const std::string_view code = IsrcOf(song); code[0] == ' ') {
@@ -136,13 +208,28 @@ CsvImportCheck CheckCsvImport(const CsvImportIo& io) {
   }
   check.end = pass.end;
   check.fileHash = pass.stream.Hash();
+  check.datesHaveOrder = dates.Matters();
+  check.dateOrder = dates.Final();
+  check.dateExamples = dates.Examples();
   return check;
 }
 
 std::string CsvImportSummary(const CsvImportCheck& check) {
   std::string text = Plural(check.songs, "song", "songs") + " to add, " +
                      Plural(check.refused, "line", "lines") + " refused";
-  text += "\r\nRead as " + std::string(csv::CharsetName(check.charset)) + ".";
+  const char* separators = check.separator == ';'    ? "semicolons"
+                           : check.separator == '\t' ? "tabs"
+                                                     : "commas";
+  text += "\r\nRead as " + std::string(csv::CharsetName(check.charset)) +
+          ", fields separated by " + separators + ".";
+  if (check.datesHaveOrder && check.dateOrder != DateOrder::kUndecided) {
+    text += "\r\nDates read as " + std::string(DateOrderName(check.dateOrder)) + ".";
+  }
+  if (check.skipFirstColumn) {
+    text += check.firstColumnName.empty()
+                ? "\r\nThe first column, which has no name, was skipped."
+                : "\r\nThe first column, \"" + check.firstColumnName + "\", was skipped.";
+  }
   if (!check.shown.empty()) text += "\r\n";
   for (const RefusedLine& r : check.shown) {
     text += "\r\nRow " + GroupThousands(r.row);
@@ -152,6 +239,15 @@ std::string CsvImportSummary(const CsvImportCheck& check) {
   const int64_t more = check.refused - static_cast<int64_t>(check.shown.size());
   if (more > 0) text += "\r\n... and " + GroupThousands(more) + " more";
   return text;
+}
+
+std::string DateOrderQuestion(const CsvImportCheck& check) {
+  std::string examples;
+  for (const std::string& date : check.dateExamples) {
+    examples += (examples.empty() ? "" : ", ") + date;
+  }
+  return "Every date of the file reads with the day or the month first:\r" + examples +
+         "\r\rIs the day first?\r\rYes: day/month/year\rNo: month/day/year";
 }
 
 CsvImportWrite WriteCsvImport(const CsvImportIo& io, const CsvImportCheck& check) {
@@ -168,17 +264,18 @@ CsvImportWrite WriteCsvImport(const CsvImportIo& io, const CsvImportCheck& check
     return result;
   };
 
-  Pass pass(io, check.charset);
+  Pass pass(io, check.charset, {check.separator, check.skipFirstColumn});
   if (!pass.Open()) {
     return fail(pass.end == CsvImportEnd::kNotExportFile ? CsvImportEnd::kFileChanged : pass.end);
   }
   int64_t refused = 0;
   SongRecord song;
   while (pass.Next()) {
-    if (pass.Blank()) {
+    if (pass.blank) {
       // skipped in both passes
-    } else if (pass.zero ||
-               !CsvLineToSong(pass.fields, pass.read, csv::ReadsAsUtf8(check.charset), song).empty()) {
+    } else if (pass.zero || !CsvLineToSong(pass.fields, pass.read,
+                                           csv::ReadsAsUtf8(check.charset), song, check.dateOrder)
+                                 .empty()) {
       ++refused;
     } else if (const std::string_view code = IsrcOf(song);
                code[0] != ' ' && !CodeFromRow(check, code, pass.row)) {

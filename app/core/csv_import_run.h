@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/core/csv_import_values.h"
 #include "app/core/song_record.h"
 #include "csv/charset.h"
 #include "csv/csv_stream.h"
@@ -51,6 +52,7 @@ enum class CsvImportEnd {
   kAborted,        // the user pressed Abort
   kWriteFailed,    // a record-manager write or the commit failed (status); nothing added
   kFileChanged,    // the file no longer reads as it did in the checking pass; nothing added
+  kDatesDisagree,  // one date shows day first and another month first (see dateDisagreement)
 };
 
 // Refused lines kept with their reasons for the summary; the rest are only counted.
@@ -64,6 +66,16 @@ struct CsvImportCheck {
   int64_t refused = 0;             // refused lines
   int64_t blank = 0;               // empty lines, which carry no song
   csv::Charset charset = csv::Charset::kWindows1252;  // what the file was read as
+  char separator = ',';             // between fields: the header line's comma, semicolon or tab
+  bool skipFirstColumn = false;     // a first column without a name (row numbers) comes first
+  std::string firstColumnName;      // its name: empty, or "Unnamed: 0" as some tools call it
+  // The order of day and month of the file's slashed and dotted dates (datesHaveOrder): decided
+  // by its dates, or kUndecided when every one reads either way, which the user then decides
+  // (dateExamples are the first few) before the writing pass reads the file in that order.
+  bool datesHaveOrder = false;
+  DateOrder dateOrder = DateOrder::kMonthFirst;
+  std::vector<std::string> dateExamples;
+  std::string dateDisagreement;     // "row 2 has 14/12/09 (day first), row 5 has ..."
   std::vector<RefusedLine> shown;  // the first kShownRefusals refused lines
   // The code of every good line (IsrcNumber) with the line it is on: the writing pass adds a
   // song with a code only from that line. Memory follows the songs to add, never the refusals.
@@ -76,11 +88,16 @@ struct CsvImportCheck {
 // code yet: never refused, never a duplicate.
 CsvImportCheck CheckCsvImport(const CsvImportIo& io);
 
-// "1,250 songs to add, 3 lines refused", the character set the file was read in ("Read as
-// UTF-8."), and, for each shown refusal, a line "Row 7: reason" ("Row 2,001 (line 2,003):
+// "1,250 songs to add, 3 lines refused", the character set and separator the file was read
+// with ("Read as UTF-8, fields separated by semicolons."), the order of its dates when they
+// have one ("Dates read as day/month/year."), the first column skipped, and, for each shown
+// refusal, a line "Row 7: reason" ("Row 2,001 (line 2,003):
 // reason" once a value with a line break has put the file's lines ahead of the rows), then
 // "... and 12 more" when not all are shown. Lines end with CR LF.
 std::string CsvImportSummary(const CsvImportCheck& check);
+
+// The question asked when every date of the file reads either way: Yes is day first.
+std::string DateOrderQuestion(const CsvImportCheck& check);
 
 struct CsvImportWrite {
   CsvImportEnd end = CsvImportEnd::kDone;

@@ -116,9 +116,17 @@ void FormValuesToRecord(const FormValues& form, SongRecord& record, const std::s
   for (char& c : notes)
     if (c == '\b') c = '\0';
   StoreText(record, field::notes, notes);
-  SetInt32(record, field::recordDate, PickerDay(form.recordDate, todayText));
-  SetInt32(record, field::releaseDate, PickerDay(form.releaseDate, todayText));
-  SetInt32(record, field::songLength, form.songLength ? TimeToSeconds(*form.songLength) : 0);
+  // A picker that cannot show a song's value keeps the previous song's: storing that would
+  // change the song although the user touched nothing.
+  if (!form.recordDateKept) {
+    SetInt32(record, field::recordDate, PickerDay(form.recordDate, todayText));
+  }
+  if (!form.releaseDateKept) {
+    SetInt32(record, field::releaseDate, PickerDay(form.releaseDate, todayText));
+  }
+  if (!form.songLengthKept) {
+    SetInt32(record, field::songLength, form.songLength ? TimeToSeconds(*form.songLength) : 0);
+  }
   SetReleased(record, form.released);
   StoreCopyrightSign(record, field::music);
   StoreCopyrightSign(record, field::lyrics);

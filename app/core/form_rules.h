@@ -36,6 +36,11 @@ struct FormValues {
   std::string prevIsrc;                    // 1035, with dashes
   std::string revision;                    // 1037
   std::string notes;                       // 1039
+  // True for a picker that could not show the song's own value and still holds what it held
+  // before (RecordToFormValues left it): the song's value is kept, not the picker's.
+  bool recordDateKept = false;
+  bool releaseDateKept = false;
+  bool songLengthKept = false;
 };
 
 // Returns the 12 stored ISRC characters split 2-3-2-5 with dashes (15 characters), or an empty
@@ -66,7 +71,7 @@ FormValues RecordToFormValues(const SongRecord& record);
 // dates as day numbers (a picker without a date, or one reading "00-00-0000", counts as
 // `todayText`), the song length in seconds (0 without a time) and the `released` bit. createDate,
 // lastEditDate, the other flag bits, the tail and every byte after a text's terminator keep their
-// values.
+// values, and so does a date or length whose picker is marked kept.
 void FormValuesToRecord(const FormValues& form, SongRecord& record, const std::string& todayText);
 
 // The change test of "Save Changes?". Returns true when storing `form` over a copy of `current`

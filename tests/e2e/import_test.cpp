@@ -1,7 +1,9 @@
 // End to end: File > Import CSV through the real Open dialog. Three songs with one line refused:
 // the "Import CSV" box and its text, Cancel adds nothing, OK adds the two good songs, says so
 // under "Finished!", and the form shows the first song of its order. Abort in the middle of
-// writing a large file adds nothing.
+// writing a large file adds nothing. A file saved with semicolons whose dates all read either
+// way asks once which comes first and reads every date so; a song whose date or length the
+// form cannot show is paged past without a question and keeps them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "app/core/csv_export_line.h"
+#include "app/core/date_texts.h"
 #include "app/main_window_ids.h"
 #include "controls/progress_dialog.h"
 #include "tests/e2e/files.h"
@@ -51,7 +54,8 @@ TEST(Import, SummaryThenCancelAddsNothingAndOkAddsTwo) {
   ASSERT_TRUE(s.Start());
 
   const std::string summary =
-      "2 songs to add, 1 line refused\r\nRead as Windows-1252.\r\n\r\n"
+      "2 songs to add, 1 line refused\r\nRead as Windows-1252, fields separated by commas.\r\n"
+      "\r\n"
       "Row 3: ISRC GBXYZ0600001 is already in the song file";
   ASSERT_TRUE(ImportFrom(s, csv));
   e2e::MessageBoxInfo box = s.NextBox(20000);
@@ -102,7 +106,9 @@ TEST(Import, AbortWhileWritingAddsNothing) {
 
   ASSERT_TRUE(ImportFrom(s, s.folder.File("large.csv")));
   e2e::MessageBoxInfo box = s.NextBox(60000);
-  ASSERT_EQ(box.text, "20,000 songs to add, 0 lines refused\r\nRead as Windows-1252.");
+  ASSERT_EQ(box.text,
+            "20,000 songs to add, 0 lines refused\r\nRead as Windows-1252, fields separated by "
+            "commas.");
   s.Answer(box, IDOK);
   {
     e2e::HeldProgress progress(s.app->Pid(), "Importing Songs", 1);
@@ -122,6 +128,80 @@ TEST(Import, AbortWhileWritingAddsNothing) {
   ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
   EXPECT_EQ(s.app->WaitExit(), 0u);
   EXPECT_EQ(e2e::ReadSongFile(s.folder.Path(), 1).size(), 1u);
+}
+
+TEST(Import, DatesThatReadEitherWayAreAskedAboutOnce) {
+  VorlanSession s;
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), {e2e::Song("Zoe", "Stays")}));
+  // As a spreadsheet in Germany saves it, with slashed dates that read either way.
+  std::string header(app::kCsvExportHeader);
+  for (char& c : header)
+    if (c == ',') c = ';';
+  const std::string csv = s.folder.File("semicolons.csv");
+  ASSERT_TRUE(e2e::WriteFile(csv, header + "\r\n" +
+                                      "USABC0500001;Anna;Dawn;One;;P;E;M;L;Pub;C;St;D;1;00:03:05;"
+                                      "05/03/24;01/02/24;11/12/23;04/01/24;NO\r\n"
+                                      "USABC0500002;Bert;Dawn;Two;;P;E;M;L;Pub;C;St;D;1;00:03:05;"
+                                      "05/03/24;01/02/24;Unreleased;04/01/24;NO\r\n"));
+  ASSERT_TRUE(s.Start());
+
+  ASSERT_TRUE(ImportFrom(s, csv));
+  e2e::MessageBoxInfo box = s.NextBox(20000);
+  EXPECT_EQ(box.caption, "Import CSV");
+  EXPECT_EQ(box.text,
+            "Every date of the file reads with the day or the month first:\r05/03/24, 01/02/24, "
+            "11/12/23\r\rIs the day first?\r\rYes: day/month/year\rNo: month/day/year");
+  e2e::Screenshot(box.hwnd, "import_date_order_question");
+  s.Answer(box, IDYES);
+  box = s.NextBox(20000);
+  EXPECT_EQ(box.caption, "Import CSV");
+  EXPECT_EQ(box.text,
+            "2 songs to add, 0 lines refused\r\nRead as Windows-1252, fields separated by "
+            "semicolons.\r\nDates read as day/month/year.");
+  e2e::Screenshot(box.hwnd, "import_summary_day_first");
+  s.Answer(box, IDOK);
+  box = s.NextBox(20000);
+  EXPECT_EQ(box.text, "2 song records imported!");
+  s.Answer(box, IDOK);
+  EXPECT_TRUE(s.NoBox()) << "asked more than once";
+
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
+  EXPECT_EQ(s.app->WaitExit(), 0u);
+  const std::vector<app::SongRecord> songs = e2e::ReadSongFile(s.folder.Path(), 1);
+  ASSERT_EQ(songs.size(), 3u);
+  const auto date = [](const app::SongRecord& song, app::Field f) {
+    return app::DaysToDate(app::GetInt32(song, f));
+  };
+  EXPECT_EQ(date(songs[0], app::field::createDate), "03-05-2024");
+  EXPECT_EQ(date(songs[0], app::field::recordDate), "02-01-2024");
+  EXPECT_EQ(date(songs[0], app::field::releaseDate), "12-11-2023");
+  EXPECT_EQ(date(songs[1], app::field::lastEditDate), "01-04-2024");
+}
+
+TEST(Import, ASongWhoseDateOrLengthTheFormCannotShowKeepsThemWhenPagedPast) {
+  VorlanSession s;
+  app::SongRecord early = e2e::Song("Bert", "Before 2000");
+  app::SetInt32(early, app::field::recordDate, 0);      // before 2000
+  app::SetInt32(early, app::field::songLength, 90000);  // 25 hours
+  app::SetInt32(early, app::field::releaseDate, 0);
+  app::SetReleased(early, false);
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(),
+                                 {e2e::Song("Anna", "Shown"), early, e2e::Song("Carla", "After")}));
+  ASSERT_TRUE(s.Start());
+  ASSERT_EQ(s.Field(kIdArtist), "Anna");
+  s.Command(kIdNext);
+  ASSERT_TRUE(e2e::WaitFor([&] { return s.Field(kIdArtist) == "Bert"; }, 10000));
+  s.Command(kIdNext);
+  EXPECT_TRUE(s.NoBox()) << "paging past asked to save";
+  ASSERT_TRUE(e2e::WaitFor([&] { return s.Field(kIdArtist) == "Carla"; }, 10000));
+
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
+  EXPECT_EQ(s.app->WaitExit(), 0u);
+  const std::vector<app::SongRecord> songs = e2e::ReadSongFile(s.folder.Path(), 1);
+  ASSERT_EQ(songs.size(), 3u);
+  EXPECT_EQ(app::GetInt32(songs[1], app::field::recordDate), 0);
+  EXPECT_EQ(app::GetInt32(songs[1], app::field::songLength), 90000);
+  EXPECT_EQ(app::GetInt32(songs[1], app::field::releaseDate), 0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "app/core/csv_export_run.h"
 #include "app/core/csv_import_line.h"
 #include "app/core/csv_import_run.h"
+#include "app/core/date_texts.h"
 #include "app/core/song_record.h"
 #include "bench/catalogue_gen.h"
 #include "csv/csv_record.h"
@@ -82,7 +83,7 @@ TEST(CsvImportLine, TableOfGoodAndRefusedLines) {
        "Create Date: expected a date like 12-31-2003, found 02-30-2000"},
       {"29th of February in a leap year", Edit(kGood, "01-01-2000", "02-29-2004"), ""},
       {"29th of February in 1900", Edit(kGood, "01-01-2000", "02-29-1900"),
-       "Create Date: expected a date like 12-31-2003, found 02-29-1900"},
+       "Create Date: expected a date from 01-01-2000 to 12-31-2079, found 02-29-1900"},
       {"ISO 8601", Edit(kGood, "02-01-2000", "2000-02-01"), ""},
       {"slashes, four-digit year", Edit(kGood, "02-01-2000", "2/1/2000"), ""},
       {"slashes, two-digit year", Edit(kGood, "02-01-2000", "02/01/00"), ""},
@@ -100,7 +101,8 @@ TEST(CsvImportLine, TableOfGoodAndRefusedLines) {
       {"one-digit hours", Edit(kGood, "01:02:05", "1:02:05"), ""},
       {"sixty minutes", Edit(kGood, "01:02:05", "00:60:00"),
        "Song Length: expected a length like 00:03:45, found 00:60:00"},
-      {"a hundred hours", Edit(kGood, "01:02:05", "100:00:00"), ""},
+      {"a hundred hours", Edit(kGood, "01:02:05", "100:00:00"),
+       "Song Length: expected a length from 00:00:00 to 23:59:59, found 100:00:00"},
       {"a clock time", Edit(kGood, "01:02:05", "1:02:05 AM"), ""},
       {"a clock time in lower case", Edit(kGood, "01:02:05", "01:02:05 am"), ""},
       {"hour 13 of a clock", Edit(kGood, "01:02:05", "13:02:05 PM"),
@@ -120,7 +122,7 @@ TEST(CsvImportLine, TableOfGoodAndRefusedLines) {
       {"artist too long for its 40", Edit(kGood, "Anna Blue", std::string(41, 'a')),
        "Artist: expected at most 40 characters, found 41"},
       {"artist of exactly 40", Edit(kGood, "Anna Blue", std::string(40, 'a')), ""},
-      {"revision too long for its 15", Edit(kGood, "\"2\"", "\"" + std::string(15, '9') + "\""),
+      {"revision too long for its 15", Edit(kGood, "\"2\"", "\"999999999999999\""),
        "Revision: expected at most 14 characters, found 15"},
       {"far too long a field is still refused, not cut",
        Edit(kGood, "Prod", std::string(5000, 'p')),
@@ -134,6 +136,48 @@ TEST(CsvImportLine, TableOfGoodAndRefusedLines) {
     SCOPED_TRACE(c.what);
     SongRecord song;
     EXPECT_EQ(LineRule(c.line, song), c.reason);
+  }
+}
+
+// The song file keeps no date before 2000 (it would come back as 12-31-1999), a two-digit year
+// stands for 2000 to 2079 only, and the form's length box shows less than a day: a value outside
+// is refused with the range, never stored as something else.
+TEST(CsvImportLine, DatesAndLengthsOutsideWhatTheProgramKeepsAreRefused) {
+  const std::string dateRange = "expected a date from 01-01-2000 to 12-31-2079, found ";
+  const std::string lengthRange = "expected a length from 00:00:00 to 23:59:59, found ";
+  const struct Case {
+    const char* value;  // put in as the Recording Date, or the Song Length with a ':'
+    std::string reason;
+    int32_t stored = 0;  // the day number or seconds kept when good
+  } cases[] = {
+      {"6/15/85", "Recording Date: " + dateRange + "6/15/85"},
+      {"1985-06-15", "Recording Date: " + dateRange + "1985-06-15"},
+      {"06-15-1985", "Recording Date: " + dateRange + "06-15-1985"},
+      {"1/1/80", "Recording Date: " + dateRange + "1/1/80"},
+      {"0000-01-01", "Recording Date: " + dateRange + "0000-01-01"},
+      {"01/01/0005", "Recording Date: " + dateRange + "01/01/0005"},
+      {"01-01-2080", "Recording Date: " + dateRange + "01-01-2080"},
+      {"12-31-1999", "Recording Date: " + dateRange + "12-31-1999"},
+      {"01-01-2000", "", 1},
+      {"12/31/79", "", DateToDays("12-31-2079")},
+      {"2079-12-31", "", DateToDays("12-31-2079")},
+      {"24:00:00", "Song Length: " + lengthRange + "24:00:00"},
+      {"596523:14:07", "Song Length: " + lengthRange + "596523:14:07"},
+      {"23:59:59", "", 86399},
+      {"0:00:00", "", 0},
+      {"12:05:49 vorm.",
+       "Song Length: only AM or PM is understood after a clock time, found 12:05:49 vorm."},
+      {"4:44:00 nachm.",
+       "Song Length: only AM or PM is understood after a clock time, found 4:44:00 nachm."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const bool length = std::string(c.value).find(':') != std::string::npos;
+    SongRecord song;
+    EXPECT_EQ(LineRule(Edit(kGood, length ? "01:02:05" : "02-01-2000", c.value), song), c.reason);
+    if (c.reason.empty()) {
+      EXPECT_EQ(GetInt32(song, length ? field::songLength : field::recordDate), c.stored);
+    }
   }
 }
 
@@ -171,6 +215,9 @@ TEST(CsvImportLine, Utf8FieldsBecomeCodePage1252OrAreRefused) {
       {"\xE2\x80\x9CQ\xE2\x80\x9D", "\x93Q\x94", ""},  // curly quotes
       {"\xE6\x97\xA5\xE6\x9C\xAC", "", "Artist: has a character code page 1252 lacks"},
       {"\xC2\x81", "", "Artist: has a character code page 1252 lacks"},  // a C1 control
+      // U+0080..U+009F: Windows-1252 bytes a tool read as Latin-1, taken back as their own
+      // characters (euro sign, OE ligature, dagger)
+      {"Euro \xC2\x80 \xC2\x8C\xC2\x86", "Euro \x80 \x8C\x86", ""},
       {"bad \xC9 byte", "", "Artist: is not UTF-8 text"},  // a 1252 byte in a UTF-8 file
       {"\xC3", "", "Artist: is not UTF-8 text"},           // cut sequence
       {"\xC0\xAE", "", "Artist: is not UTF-8 text"},       // overlong
@@ -285,6 +332,63 @@ TEST(CsvImportCheck, LongUtf8FieldsAreCountedInCharacters) {
   }
 }
 
+// The songs a whole file adds once checked and written into an empty song file, each as the
+// export writes it back (without the header), or the check's end when it is not done.
+std::string Imported(const std::string& file);
+
+// A file as a spreadsheet in another country saves it: its separator is the header's, and the
+// order of day and month is the one all its dates agree on.
+TEST(CsvImportCheck, SeparatorAndDateOrderComeFromTheWholeFile) {
+  const std::string line = Edit(Edit(kGood, "\"01-01-2000\"", "\"14/12/09\""), "\"02-01-2000\"",
+                                "\"05/03/24\"");
+  // The export's own line with Create Date 12-14-2009 and Recording Date 03-05-2024.
+  std::string want = Edit(Edit(kGood, "01-01-2000", "12-14-2009"), "02-01-2000", "03-05-2024");
+  auto semicolons = [](std::string text) {
+    std::string out;
+    bool quoted = false;
+    for (char c : text) {
+      if (c == '"') quoted = !quoted;
+      out += c == ',' && !quoted ? ';' : c;
+    }
+    return out;
+  };
+  auto tabs = [&](const std::string& text) {
+    std::string out = semicolons(text);
+    std::replace(out.begin(), out.end(), ';', '\t');
+    return out;
+  };
+  const struct Case {
+    const char* what;
+    std::string file;
+    std::string songs;  // what the export writes of the songs added
+  } cases[] = {
+      {"commas, day first", kHeader + line + "\r\n", want + "\r\n"},
+      {"semicolons", semicolons(kHeader + line + "\r\n"), want + "\r\n"},
+      {"tabs", tabs(kHeader + line + "\r\n"), want + "\r\n"},
+      {"dotted dates are day first",
+       semicolons(kHeader + Edit(Edit(line, "14/12/09", "14.12.09"), "05/03/24", "5.3.2024")) +
+           "\r\n",
+       want + "\r\n"},
+      {"year first with slashes is ISO 8601",
+       kHeader + Edit(Edit(line, "14/12/09", "2009/12/14"), "05/03/24", "2024/3/5") + "\r\n",
+       want + "\r\n"},
+      {"a date of a later line decides for the earlier ones",
+       kHeader + Edit(line, "14/12/09", "01/02/09") + "\r\n" + WithCode("") + "\r\n" +
+           WithCode("GBXYZ0900001") + "\r\n" + Edit(WithCode(""), "12-31-2000", "31/12/00") +
+           "\r\n",
+       WithCode("") + "\r\n" + WithCode("") + "\r\n" + WithCode("GBXYZ0900001") + "\r\n" +
+           Edit(want, "12-14-2009", "02-01-2009") + "\r\n"},
+      {"a pandas file's unnamed first column",
+       ",ISRC" + kHeader.substr(kHeader.find(',')) + "0," + line + "\r\n", want + "\r\n"},
+      {"pandas' name for it when read back",
+       "Unnamed: 0," + kHeader + "0," + line + "\r\n", want + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Imported(c.file), c.songs);
+  }
+}
+
 TEST(CsvImportCheck, UnclosedQuoteStopsInsteadOfReadingOnWithoutEnd) {
   std::string file = kHeader + "\"open";
   file.append(csv::kCsvLongestRecord + 10, 'x');
@@ -298,7 +402,7 @@ TEST(CsvImportSummary, CountsWordsAndTheCutList) {
   one.charset = csv::Charset::kUtf8;
   one.shown = {{2001, 2003, "has 3 columns, not 20"}};
   EXPECT_EQ(CsvImportSummary(one),
-            "1 song to add, 1 line refused\r\nRead as UTF-8.\r\n\r\n"
+            "1 song to add, 1 line refused\r\nRead as UTF-8, fields separated by commas.\r\n\r\n"
             "Row 2,001 (line 2,003): has 3 columns, not 20");
 
   CsvImportCheck many;
@@ -308,8 +412,8 @@ TEST(CsvImportSummary, CountsWordsAndTheCutList) {
     many.shown.push_back({int64_t(i) + 2, int64_t(i) + 2, "r"});
   }
   const std::string text = CsvImportSummary(many);
-  EXPECT_EQ(text.rfind("1,250 songs to add, 1,234,567 lines refused\r\nRead as Windows-1252.\r\n"
-                       "\r\nRow 2: r\r\n",
+  EXPECT_EQ(text.rfind("1,250 songs to add, 1,234,567 lines refused\r\nRead as Windows-1252, "
+                       "fields separated by commas.\r\n\r\nRow 2: r\r\n",
                        0),
             0u);
   const std::string tail =
@@ -317,7 +421,28 @@ TEST(CsvImportSummary, CountsWordsAndTheCutList) {
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 
   EXPECT_EQ(CsvImportSummary(CsvImportCheck{}),
-            "0 songs to add, 0 lines refused\r\nRead as Windows-1252.");
+            "0 songs to add, 0 lines refused\r\nRead as Windows-1252, fields separated by commas.");
+
+  // What a spreadsheet in another country changed is said after the character set; the count
+  // stays the first line.
+  CsvImportCheck foreign;
+  foreign.songs = 300;
+  foreign.separator = ';';
+  foreign.datesHaveOrder = true;
+  foreign.dateOrder = DateOrder::kDayFirst;
+  foreign.skipFirstColumn = true;
+  foreign.firstColumnName = "Unnamed: 0";
+  EXPECT_EQ(CsvImportSummary(foreign),
+            "300 songs to add, 0 lines refused\r\nRead as Windows-1252, fields separated by "
+            "semicolons.\r\nDates read as day/month/year.\r\nThe first column, \"Unnamed: 0\", "
+            "was skipped.");
+  foreign.separator = '\t';
+  foreign.dateOrder = DateOrder::kMonthFirst;
+  foreign.firstColumnName = "";
+  EXPECT_EQ(CsvImportSummary(foreign),
+            "300 songs to add, 0 lines refused\r\nRead as Windows-1252, fields separated by "
+            "tabs.\r\nDates read as month/day/year.\r\nThe first column, which has no name, "
+            "was skipped.");
 }
 
 // A song file of the record manager engine, as the program keeps it, with the export's and the
@@ -380,6 +505,83 @@ class SongFile : public TempSongFile {
     return true;
   }
 };
+
+std::string Imported(const std::string& file) {
+  SongFile songs("import_layout.dat");
+  const CsvImportIo io = songs.Io(file);
+  const CsvImportCheck check = CheckCsvImport(io);
+  if (check.end != CsvImportEnd::kDone) return "check ended " + std::to_string(int(check.end));
+  if (check.refused) return Refusals(check);
+  const CsvImportWrite write = WriteCsvImport(io, check);
+  if (write.end != CsvImportEnd::kDone) return "write ended " + std::to_string(int(write.end));
+  std::string exported = songs.Export();
+  exported.erase(0, exported.find('\n') + 1);  // the header line
+  return exported;
+}
+
+// Dates that read either way leave the order to the user, asked once with examples; dates that
+// show opposite orders refuse the whole file with the two rows named.
+TEST(CsvImportCheck, DateOrderAskedWhenEveryDateReadsEitherWayRefusedWhenDatesDisagree) {
+  const std::string eitherWay =
+      kHeader + Edit(Edit(kGood, "01-01-2000", "05/03/24"), "02-01-2000", "01/02/24") + "\r\n" +
+      Edit(Edit(WithCode(""), "01-01-2000", "05/03/24"), "12-31-2000", "11/12/23") + "\r\n";
+  SongFile songs("import_date_order.dat");
+  CsvImportIo io = songs.Io(eitherWay);
+  CsvImportCheck check = CheckCsvImport(io);
+  ASSERT_EQ(check.end, CsvImportEnd::kDone);
+  EXPECT_EQ(check.songs, 2);
+  EXPECT_TRUE(check.datesHaveOrder);
+  EXPECT_EQ(check.dateOrder, DateOrder::kUndecided);
+  EXPECT_EQ(check.dateExamples, (std::vector<std::string>{"05/03/24", "01/02/24", "11/12/23"}));
+  EXPECT_EQ(DateOrderQuestion(check),
+            "Every date of the file reads with the day or the month first:\r05/03/24, 01/02/24, "
+            "11/12/23\r\rIs the day first?\r\rYes: day/month/year\rNo: month/day/year");
+  check.dateOrder = DateOrder::kDayFirst;  // the user's answer
+  EXPECT_NE(CsvImportSummary(check).find("\r\nDates read as day/month/year."),
+            std::string::npos);
+  ASSERT_EQ(WriteCsvImport(io, check).end, CsvImportEnd::kDone);
+  SongRecord song;
+  ASSERT_EQ(songs.rm().Op(rm::kGetFirst, songs.handle(), song.bytes, kSongRecordSize, nullptr, 0,
+                          4),
+            rm::kOk);  // the song without a code comes first
+  EXPECT_EQ(GetInt32(song, field::createDate), DateToDays("03-05-2024"));
+  EXPECT_EQ(GetInt32(song, field::releaseDate), DateToDays("12-11-2023"));
+
+  const struct Case {
+    const char* what;
+    std::string file;
+    CsvImportEnd end;
+    DateOrder order;
+    std::string disagreement;
+  } cases[] = {
+      {"dotted dates that read either way are day first",
+       kHeader + Edit(kGood, "01-01-2000", "05.03.24") + "\r\n", CsvImportEnd::kDone,
+       DateOrder::kDayFirst, ""},
+      {"a dotted date can show month first",
+       kHeader + Edit(Edit(kGood, "01-01-2000", "05.03.24"), "02-01-2000", "12.31.24") + "\r\n",
+       CsvImportEnd::kDone, DateOrder::kMonthFirst, ""},
+      {"the export's own dates have no order to decide", kHeader + kGood + "\r\n",
+       CsvImportEnd::kDone, DateOrder::kMonthFirst, ""},
+      {"day first on row 2, month first on row 4",
+       kHeader + Edit(kGood, "01-01-2000", "14/12/09") + "\r\n" + WithCode("") + "\r\n" +
+           Edit(WithCode(""), "01-01-2001", "12/14/09") + "\r\n",
+       CsvImportEnd::kDatesDisagree, DateOrder::kMonthFirst,
+       "row 2 has 14/12/09 (day first), row 4 has 12/14/09 (month first)"},
+      {"within one line", kHeader + Edit(Edit(kGood, "01-01-2000", "1/13/09"), "12-31-2000",
+                                         "13/1/09") + "\r\n",
+       CsvImportEnd::kDatesDisagree, DateOrder::kMonthFirst,
+       "row 2 has 1/13/09 (month first), row 2 has 13/1/09 (day first)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CsvImportCheck read = Check(c.file);
+    EXPECT_EQ(read.end, c.end);
+    if (c.end == CsvImportEnd::kDone) {
+      EXPECT_EQ(read.dateOrder, c.order);
+    }
+    EXPECT_EQ(read.dateDisagreement, c.disagreement);
+  }
+}
 
 TEST(CsvImportRun, GeneratedCatalogueComesBackFieldForField) {
   std::string exported;
@@ -448,12 +650,20 @@ TEST(CsvImportRun, SpreadsheetSavedExportsComeBackFieldForField) {
   const struct {
     const char* file;
     csv::Charset charset;
+    char separator = ',';
+    DateOrder dates = DateOrder::kMonthFirst;
+    bool skipFirstColumn = false;
   } fixtures[] = {
       {"default.csv", csv::Charset::kWindows1252},
       {"date_columns.csv", csv::Charset::kWindows1252},
       {"utf8.csv", csv::Charset::kUtf8},
       {"utf8_bom.csv", csv::Charset::kUtf8Bom},
       {"utf16.csv", csv::Charset::kUtf16Le},
+      // Saved in Germany (semicolons, dates as 31.12.22) and in the UK (dates as 31/12/22).
+      {"de_DE.csv", csv::Charset::kWindows1252, ';', DateOrder::kDayFirst},
+      {"en_GB.csv", csv::Charset::kWindows1252, ',', DateOrder::kDayFirst},
+      // Read and written by a data-frame library: its row numbers come first, unnamed.
+      {"pandas.csv", csv::Charset::kUtf8, ',', DateOrder::kMonthFirst, true},
   };
   for (const auto& f : fixtures) {
     SCOPED_TRACE(f.file);
@@ -466,6 +676,9 @@ TEST(CsvImportRun, SpreadsheetSavedExportsComeBackFieldForField) {
     const CsvImportCheck check = CheckCsvImport(io);
     ASSERT_EQ(check.end, CsvImportEnd::kDone);
     EXPECT_EQ(check.charset, f.charset);
+    EXPECT_EQ(check.separator, f.separator);
+    EXPECT_EQ(check.dateOrder, f.dates);
+    EXPECT_EQ(check.skipFirstColumn, f.skipFirstColumn);
     EXPECT_EQ(check.refused, 0) << Refusals(check);
     EXPECT_EQ(check.songs, 300);
     ASSERT_EQ(WriteCsvImport(io, check).end, CsvImportEnd::kDone);

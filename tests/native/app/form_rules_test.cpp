@@ -227,16 +227,43 @@ TEST(FormRulesTest, AnEditIsTakenWithTodayAsLastEditDate) {
   EXPECT_FALSE(ApplyFormChanges(r, form, "05-06-2007"));  // now stored: no change any more
 }
 
-TEST(FormRulesTest, DateBefore2000StoresTheDateThePickerKept) {
-  // A record dated 0 shows the previous song's date; storing the form writes that date. This is
-  // the documented behaviour of the pickers and shows up as an edit.
-  SongRecord r = WornRecord();
-  SetInt32(r, field::recordDate, 0);
-  FormValues form = RecordToFormValues(r);
-  EXPECT_FALSE(form.recordDate.has_value());
-  form.recordDate = "06-01-2004";  // what the picker still shows
-  EXPECT_TRUE(ApplyFormChanges(r, form, kToday));
-  EXPECT_EQ(GetInt32(r, field::recordDate), Day("06-01-2004"));
+TEST(FormRulesTest, APickerThatCannotShowTheStoredValueKeepsItUnlessChanged) {
+  // A date before 2000 (day 0, also an unreleased song's release date) or a length of a day or
+  // more is not shown: the picker still holds the previous song's value. Paging past such a song
+  // is no edit; a value the user picks is stored.
+  const struct Case {
+    const char* what;
+    Field field;
+    int32_t stored;
+    std::optional<std::string> FormValues::*picker;
+    bool FormValues::*kept;
+    std::string picked;
+    int32_t pickedStored;
+  } cases[] = {
+      {"record date 0", field::recordDate, 0, &FormValues::recordDate,
+       &FormValues::recordDateKept, "06-01-2004", Day("06-01-2004")},
+      {"release date 0", field::releaseDate, 0, &FormValues::releaseDate,
+       &FormValues::releaseDateKept, "06-01-2004", Day("06-01-2004")},
+      {"25 hours", field::songLength, 90000, &FormValues::songLength,
+       &FormValues::songLengthKept, "00:03:00", 180},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SongRecord r = WornRecord();
+    SetInt32(r, c.field, c.stored);
+    const SongRecord before = r;
+    FormValues form = RecordToFormValues(r);
+    EXPECT_FALSE((form.*c.picker).has_value());
+    form.*c.picker = c.picker == &FormValues::songLength ? "00:04:05" : "03-03-2003";
+    form.*c.kept = true;
+    EXPECT_FALSE(ApplyFormChanges(r, form, kToday));
+    EXPECT_TRUE(RecordsEqual(r, before, kSongRecordSize));
+
+    form.*c.picker = c.picked;
+    form.*c.kept = false;
+    EXPECT_TRUE(ApplyFormChanges(r, form, kToday));
+    EXPECT_EQ(GetInt32(r, c.field), c.pickedStored);
+  }
 }
 
 }  // namespace
