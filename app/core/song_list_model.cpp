@@ -182,6 +182,7 @@ int64_t SongListModel::FindFrom(const std::string& text) {
 void SongListModel::SetFilter(const std::string& text) {
   needle_.resize(text.size());
   for (size_t i = 0; i < text.size(); ++i) needle_[i] = char(fold_(uint8_t(text[i])));
+  codeNeedle_ = RemoveDashes(needle_);
   RestartScan();
 }
 
@@ -197,8 +198,16 @@ bool SongListModel::Matches(const SongRecord& song) {
   for (size_t i = 0; i < kSearchedBytes; ++i) folded[i] = char(fold_(song.bytes[i]));
   // Each field on its own: a match never runs from the end of one field into the next.
   for (const Field& f : kKeyFields) {
-    if (std::string_view(folded + f.offset, f.size).find(needle_) != std::string_view::npos)
+    const std::string_view value(folded + f.offset, f.size);
+    if (f.offset == field::isrc.offset) {
+      // The code is kept without the dashes it is shown with, so typed dashes are left out; a
+      // text of dashes alone is in every code shown, which is every code that is not blank.
+      if (codeNeedle_.empty() ? value.find_first_not_of(' ') != std::string_view::npos
+                              : value.find(codeNeedle_) != std::string_view::npos)
+        return true;
+    } else if (value.find(needle_) != std::string_view::npos) {
       return true;
+    }
   }
   return false;
 }

@@ -225,6 +225,39 @@ TEST_F(SongListFile, FilterFindsFoldedTextInOrderSliceBySlice) {
   EXPECT_EQ(m.RowCount(), 301u);
 }
 
+// The list shows codes with dashes but the song file keeps them without: in the ISRC column a
+// filter's dashes match the code with or without them, while the other fields match the text as
+// typed, dashes and all.
+TEST_F(SongListFile, FilterDashesMatchTheCodeAsShownOrStored) {
+  Add({{"Jay-Z", "Run", "Hard", "GBXYZ2600001"},
+       {"Ann", "Blue-Green", "Sky", "GBXYZ2600002"},
+       {"Bob", "Song", "Album", "USABC2600003"},
+       {"Cy", "GBXYZ26 Mix", "X", ""},
+       {"Dee", "GB-XYZ-26 Live", "X", ""},
+       {"Eve", "Plain", "X", ""}});
+  SongListModel m = Model();
+  const struct {
+    const char* typed;
+    std::vector<std::string> artists;  // artist order
+  } cases[] = {
+      {"GB-XYZ-26", {"Ann", "Dee", "Jay-Z"}},  // Cy's title has no dashes: texts match as typed
+      {"gb-xyz-26-00001", {"Jay-Z"}},
+      {"GBXYZ26", {"Ann", "Cy", "Jay-Z"}},  // Dee's title has dashes where this has none
+      {"26-00003", {"Bob"}},
+      {"-26-000", {"Ann", "Bob", "Jay-Z"}},
+      {"gb-xyz26", {"Ann", "Jay-Z"}},  // dashes anywhere in a code
+      {"y-Z", {"Ann", "Jay-Z"}},       // Jay-Z's name as typed, Ann's code ignoring the dash
+      {"e-g", {"Ann"}},                // in a title only as typed
+      {"-", {"Ann", "Bob", "Dee", "Jay-Z"}},  // every code shown has them; Eve's blank one not
+      {"GB XYZ", {}},
+  };
+  for (const auto& c : cases) {
+    m.SetFilter(c.typed);
+    ScanAll(m);
+    EXPECT_EQ(Column(m, kListArtist), c.artists) << c.typed;
+  }
+}
+
 TEST_F(SongListFile, AChangeToTheFileShowsAfterRefreshFilteredOrNot) {
   Add(kFive);
   SongListModel m = Model();
