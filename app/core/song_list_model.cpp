@@ -214,6 +214,8 @@ bool SongListModel::Matches(const SongRecord& song) {
 
 void SongListModel::ScanSlice(const std::function<bool()>& goOn) {
   if (!Searching()) return;
+  // A slice that throws (memory ran out) ends the walk with the rows found before it.
+  scanning_ = false;
   std::vector<uint32_t> found;
   const int32_t status = Walk(goOn, found);
   // The slice's matches join the others in the order shown, so rows between them may move
@@ -224,15 +226,13 @@ void SongListModel::ScanSlice(const std::function<bool()>& goOn) {
   std::inplace_merge(matches_.begin(), matches_.begin() + before, matches_.end());
   if (status != rm::kOk) {
     if (status != rm::kEndOfFile) NoteFailure(status);
-    scanning_ = false;
+    return;
   }
+  scanning_ = scanNext_ < songs_;
 }
 
 int32_t SongListModel::Walk(const std::function<bool()>& goOn, std::vector<uint32_t>& found) {
-  if (scanNext_ >= songs_) {
-    scanning_ = false;
-    return rm::kOk;
-  }
+  if (scanNext_ >= songs_) return rm::kOk;
   // The rows shown are read through the same handle between slices, so each slice seeks to
   // where the last one stopped and steps on from there.
   int32_t status = ReadPosition(kWalkOrder, scanNext_, buffer_);
@@ -242,10 +242,7 @@ int32_t SongListModel::Walk(const std::function<bool()>& goOn, std::vector<uint3
       if (order_ != kWalkOrder && (status = CurrentPosition(position)) != rm::kOk) return status;
       found.push_back(position);
     }
-    if (++scanNext_ >= songs_) {
-      scanning_ = false;
-      return rm::kOk;
-    }
+    if (++scanNext_ >= songs_) return rm::kOk;
     if (n % kSongsPerQuestion == 0 && !goOn()) return rm::kOk;
     status = file_.op(rm::kGetNext, buffer_.bytes, static_cast<int32_t>(kSongRecordSize), nullptr,
                       0, kWalkOrder);

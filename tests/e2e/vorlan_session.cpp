@@ -5,10 +5,10 @@
 
 namespace e2e {
 
-bool VorlanSession::Start() {
-  app = std::make_unique<App>("VORLAN.EXE", folder.Path());
+bool VorlanSession::Start(const std::string& exe) {
+  app = std::make_unique<App>(exe, folder.Path());
   if (!app->Running()) {
-    fprintf(stderr, "VORLAN.EXE is not running (exit code %lu)\n", app->WaitExit(0));
+    fprintf(stderr, "%s is not running (exit code %lu)\n", exe.c_str(), app->WaitExit(0));
     return false;
   }
   main = WaitWindow("Vorlan", app->Pid(), 30000);

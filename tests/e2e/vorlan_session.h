@@ -13,8 +13,9 @@ struct VorlanSession {
   std::unique_ptr<App> app;
   HWND main = nullptr;
 
-  // Starts VORLAN.EXE in `folder` and waits for its main window (after the splash).
-  bool Start();
+  // Starts the program (VORLAN.EXE unless another build of it is named) in `folder` and waits
+  // for its main window (after the splash).
+  bool Start(const std::string& exe = "VORLAN.EXE");
   std::string Field(int id) const { return ControlText(main, id); }
   // Posts a command and returns once the program has carried it out, or once the box or
   // window it opened waits for the user.

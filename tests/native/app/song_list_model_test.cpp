@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,31 @@ TEST_F(SongListFile, AFailedReadIsToldOnceAndTheListKeepsWhatItHas) {
   m.SetOrder(1);  // drops the cache; a fault would be told again
   EXPECT_EQ(m.Row(4), nullptr);
   EXPECT_EQ(m.TakeFailure(), 0);
+}
+
+// Memory running out in the middle of a slice (the exception leaves the model): the walk ends
+// with the rows found before it, rather than failing again at every slice; a new filter walks
+// afresh.
+TEST_F(SongListFile, AWalkThatRunsOutOfMemoryEndsWithTheRowsFound) {
+  Add(kFive);
+  int steps = 0;
+  SongListModel m({[&](int32_t op, void* rec, int32_t len, const void* key, int32_t keyLen,
+                       int32_t keyNo) {
+                     if (op == rm::kGetNext && ++steps == 2) throw std::bad_alloc();
+                     return rm_.Op(op, list_, rec, len, key, keyLen, keyNo);
+                   },
+                   [this] { return rm_.Count(list_); }},
+                  rm::FoldByte);
+  m.SetFilter("a");
+  EXPECT_THROW(m.ScanSlice([] { return true; }), std::bad_alloc);
+  EXPECT_FALSE(m.Searching());
+  EXPECT_EQ(m.RowCount(), 0u);
+  EXPECT_EQ(m.StatusText(-1), "0 songs match");
+
+  m.SetFilter("a");  // in every song (Bert's in his code)
+  ScanAll(m);
+  EXPECT_EQ(Column(m, kListArtist),
+            (std::vector<std::string>{"anna", "Bert", "Beyonc\xE9", "Carla", "Dora"}));
 }
 
 TEST_F(SongListFile, AChosenSongIsShownInTheFormAndPagingGoesOnFromIt) {
