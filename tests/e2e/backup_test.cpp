@@ -24,7 +24,6 @@ using e2e::VorlanSession;
 
 constexpr char kWindowCaption[] = "Backup / Restore Vorlan";
 constexpr int kBackupButton = 130, kRestoreButton = 140, kStatusBar = 200, kDriveList = 120;
-constexpr int kSongListView = 102;  // the Song List's list of songs
 
 using e2e::DeleteMatching;
 using e2e::Exists;
@@ -158,13 +157,11 @@ TEST(Backup, TheOpenSongListShowsTheSongsRestored) {
   ASSERT_TRUE(e2e::WriteSongFile(
       s.folder.Path(), {e2e::Song("Alpha Band", "First Song"), e2e::Song("Beta", "Second")}));
   ASSERT_TRUE(s.Start());
-  e2e::PostCommand(s.main, kCmdSongList);
-  const HWND window = e2e::WaitWindow("Song List", s.app->Pid(), 10000);
-  ASSERT_NE(window, nullptr);
-  const HWND list = e2e::Control(window, kSongListView);
+  const HWND list = s.OpenSongList();
+  ASSERT_NE(list, nullptr);
   ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
   OneFloppyRoundTrip(s, s.folder.Path(), [&] {
-    ASSERT_TRUE(e2e::WaitRepainted(window));
+    ASSERT_TRUE(e2e::WaitRepainted(GetParent(list)));
     EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
     EXPECT_EQ(e2e::ListCellText(list, 0, 0), "Alpha Band");
     EXPECT_EQ(e2e::ListCellText(list, 1, 0), "Beta");

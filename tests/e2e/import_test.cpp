@@ -24,7 +24,7 @@ namespace {
 using e2e::VorlanSession;
 
 constexpr int kFileNameBox = 1148;
-constexpr int kSongListView = 102, kSongListStatus = 103;  // the Song List's list and status
+constexpr int kSongListStatus = 103;  // the Song List's status line
 
 // Starts File > Import CSV and answers the Open dialog with `path`.
 bool ImportFrom(VorlanSession& s, const std::string& path) {
@@ -99,10 +99,9 @@ TEST(Import, TheOpenSongListShowsTheSongsAdded) {
                "USABC0500002,Carla,Dawn,Second,,P,E,M,L,Pub,C,St,D,1,00:03:05,"
                "01-01-2005,02-01-2005,Unreleased,04-01-2005,NO\n"));
   ASSERT_TRUE(s.Start());
-  e2e::PostCommand(s.main, kCmdSongList);
-  const HWND window = e2e::WaitWindow("Song List", s.app->Pid(), 10000);
-  ASSERT_NE(window, nullptr);
-  const HWND list = e2e::Control(window, kSongListView);
+  const HWND list = s.OpenSongList();
+  ASSERT_NE(list, nullptr);
+  const HWND window = GetParent(list);
   ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
 
   ASSERT_TRUE(ImportFrom(s, csv));

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "app/main_window_ids.h"
+
 namespace e2e {
 
 bool VorlanSession::Start(const std::string& exe) {
@@ -31,6 +33,13 @@ void VorlanSession::Answer(const MessageBoxInfo& box, int buttonId) const {
   e2e::Answer(box, buttonId);
   WaitGone(box.hwnd, 5000);
   Sync();
+}
+
+HWND VorlanSession::OpenSongList() const {
+  constexpr int kSongListView = 102;
+  PostCommand(main, kCmdSongList);
+  const HWND window = WaitWindow("Song List", app->Pid(), 10000);
+  return window && WaitRepainted(window) ? Control(window, kSongListView) : nullptr;
 }
 
 bool VorlanSession::Closed(HWND window) const { return WaitGone(window, 5000) && Sync(); }

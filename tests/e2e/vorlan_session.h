@@ -30,6 +30,8 @@ struct VorlanSession {
   bool Sync() const;
   // Answers a message box of the program and returns once the program has gone on from it.
   void Answer(const MessageBoxInfo& box, int buttonId) const;
+  // Opens Search > Song List; its list of songs once it is drawn, or null.
+  HWND OpenSongList() const;
   // Waits until a window of the program has closed and the program has gone on from it.
   [[nodiscard]] bool Closed(HWND window) const;
 };
