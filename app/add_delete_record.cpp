@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/form_transfer.h"
 #include "app/today.h"
+#include "recman/recman_status.h"
 #include "winui/message_box.h"
 
 void NewRecord(HWND window) {
@@ -14,11 +15,13 @@ void NewRecord(HWND window) {
   const app::NewRecordResult r = songBrowser.NewRecord(TodayText());
   switch (r.outcome) {
     case app::NewRecordOutcome::kLookupFailed:
+      rm::ThrowIfOutOfMemory(r.status);
       winui::ErrorBox(window, "Error " + std::to_string(r.status) + " creating data",
                       "Rm_GetEqual");
       return;
     case app::NewRecordOutcome::kInsertFailed:
       // Nothing was stored: say so and keep showing the song that was there.
+      rm::ThrowIfOutOfMemory(r.status);
       winui::ErrorBox(window, "Error " + std::to_string(r.status) + " creating new record!",
                       "Error!");
       return;
@@ -35,6 +38,7 @@ void DeleteRecord(HWND window) {
   if (!winui::AskYesNo(window, question, "Confirm DELETE", true)) return;
   const int status = songBrowser.DeleteCurrent(TodayText());
   if (status != 0) {
+    rm::ThrowIfOutOfMemory(status);
     winui::ErrorBox(window, "Error " + std::to_string(status) + " deleting record!", "Error!");
   }
   RecordToForm(window, songBrowser.currentRecord);

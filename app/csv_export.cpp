@@ -94,6 +94,7 @@ app::CsvExportOutcome Export(HWND mainWindow, int songs, HANDLE file, int total,
 void ExportTo(HWND mainWindow, const std::string& path) {
   const int songs = rm::Open(SongFilePath().c_str(), rm::kModeReadOnly);
   if (songs < 1) {
+    rm::ThrowIfOutOfMemory(songs);
     winui::ErrorBox(mainWindow,
                     "Error " + std::to_string(std::abs(songs)) + " opening Songs Datbase!",
                     "Error!");
@@ -147,6 +148,7 @@ void ExportTo(HWND mainWindow, const std::string& path) {
   }
   const std::string count = app::GroupThousands(outcome.count);
   if (outcome.readStatus != 0 && outcome.readStatus != 9) {
+    rm::ThrowIfOutOfMemory(outcome.readStatus);
     winui::ErrorBox(mainWindow,
                     "Error " + std::to_string(outcome.readStatus) +
                         " reading the song file: the export holds only the first " + count +

@@ -96,6 +96,7 @@ bool ShowEnd(HWND owner, app::CsvImportEnd end, int32_t status, DWORD readError,
       break;
     case app::CsvImportEnd::kLookupFailed:
     case app::CsvImportEnd::kWriteFailed:
+      rm::ThrowIfOutOfMemory(status);
       winui::ErrorBox(
           owner,
           "Error " + std::to_string(std::abs(status)) + " in the Songs Datbase!\r\r" + nothing,
@@ -136,6 +137,7 @@ void ImportFrom(HWND mainWindow, const std::string& path) {
   const int lookup = rm::Open(SongFilePath().c_str(), rm::kModeReadOnly);
   if (lookup < 1) {
     CloseHandle(file);
+    rm::ThrowIfOutOfMemory(lookup);
     winui::ErrorBox(mainWindow,
                     "Error " + std::to_string(std::abs(lookup)) + " opening Songs Datbase!",
                     "Error!");
@@ -161,8 +163,9 @@ void ImportFrom(HWND mainWindow, const std::string& path) {
     throw;
   }
   rm::Close(lookup);
-  if (ShowEnd(mainWindow, check.end, check.status, readError, path, check.dateDisagreement)) {
+  if (check.end != app::CsvImportEnd::kDone) {
     CloseHandle(file);
+    ShowEnd(mainWindow, check.end, check.status, readError, path, check.dateDisagreement);
     return;
   }
   // Dates that read either way are read as the user says, asked once for the whole file.

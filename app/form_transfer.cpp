@@ -226,6 +226,7 @@ bool SaveIfChanged(HWND owner) {
     return false;
   }
   // Not stored: say so, and keep the edits in the form; the next attempt asks again.
+  rm::ThrowIfOutOfMemory(status);
   winui::ErrorBox(owner, "Error (" + std::to_string(status) + ") Saving Song Data!", "ERROR!");
   return false;
 }

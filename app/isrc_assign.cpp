@@ -27,6 +27,7 @@ constexpr char kBlankPrevIsrc[] = "  -   -  -     ";
 std::optional<std::string> NextCodeOnFile(HWND window, const LabelSettings& settings) {
   int handle = rm::Open(SongFilePath().c_str(), rm::kModeReadOnly);
   if (handle <= 0) {
+    rm::ThrowIfOutOfMemory(handle);
     winui::ErrorBox(window, "Error Opening Database, Cannot Generate Code!",
                     "DB Open Error " + std::to_string(std::abs(handle)) + "!");
     return std::nullopt;
@@ -47,6 +48,7 @@ std::optional<std::string> NextCodeOnFile(HWND window, const LabelSettings& sett
   }
   rm::Close(handle);
   if (failure != 0) {
+    rm::ThrowIfOutOfMemory(failure);
     // The walk stopped on a damaged or unreadable file, not at the end of the key: a code
     // counted on from there could already belong to another song.
     winui::ErrorBox(window,

@@ -131,11 +131,12 @@ INT_PTR MainWindowProcUnguarded(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
   return FALSE;
 }
 
-// What the system calls: an exception is reported and goes no further.
+// What the system calls: an exception is reported and goes no further. A Close whose save
+// failed so (memory ran out) counts as handled, so the window and its edits stay.
 INT_PTR CALLBACK MainWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return winui::GuardedMessage(window, msg, "carry out the command", INT_PTR(FALSE), [&] {
-    return MainWindowProcUnguarded(window, msg, wParam, lParam);
-  });
+  return winui::GuardedMessage(
+      window, msg, "carry out the command", INT_PTR(msg == WM_SYSCOMMAND),
+      [&] { return MainWindowProcUnguarded(window, msg, wParam, lParam); });
 }
 
 }  // namespace

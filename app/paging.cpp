@@ -23,6 +23,7 @@ bool PrepareMove(HWND window) {
 }  // namespace
 
 void ShowReadError(HWND owner, int status) {
+  rm::ThrowIfOutOfMemory(status);
   winui::ErrorBox(owner, "Error (" + std::to_string(status) + ") Getting Song Data!", "ERROR!");
 }
 

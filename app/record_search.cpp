@@ -137,6 +137,7 @@ bool RunRecordSearch(HWND searchDialog) {
     winui::InfoBox(searchDialog, "Match Not Found!", "No Matchs");
     SetDlgItemTextA(searchDialog, kIdSearchText, "");
   } else if (status != rm::kOk) {
+    rm::ThrowIfOutOfMemory(status);
     winui::ErrorBox(searchDialog, "Error " + std::to_string(status) + "!", "DB Error!");
   }
   RecordToForm(mainWindow, songBrowser.currentRecord);

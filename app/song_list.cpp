@@ -17,6 +17,7 @@
 #include "recman/collation.h"
 #include "recman/recman_client.h"
 #include "winui/dialog_template.h"
+#include "winui/guard.h"
 #include "winui/modal_loop.h"
 #include "winui/window_text.h"
 
@@ -179,12 +180,16 @@ void MarkOrderHead(SongList& s) {
 }
 
 // Runs the filter's walk for one slice: until it ends, the slice's time is up, or a key or a
-// click is waiting.
+// click is waiting. Memory running out ends the walk with the rows found before.
 void ScanSlice(SongList& s) {
   if (!s.model || !s.model->Searching()) {
+    // A slice that ended in an exception left the walk ended but the rows and status as they
+    // were: they are shown now.
     KillTimer(s.window, kScanTimer);
+    ApplyRows(s, true);
     return;
   }
+  winui::Activity activity("filter the song list");
   LARGE_INTEGER start, now, frequency;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&start);
@@ -308,12 +313,14 @@ void TypeAhead(SongList& s, char c) {
 }
 
 LRESULT CALLBACK ListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
-  SongList& s = State();
-  if (msg == WM_CHAR && wParam >= 0x20 && wParam != 0x7F) {
-    TypeAhead(s, static_cast<char>(wParam));
-    return 0;
-  }
-  return CallWindowProcA(s.listProc, list, msg, wParam, lParam);
+  return winui::GuardedMessage(list, msg, "show the song list", LRESULT(0), [&] {
+    SongList& s = State();
+    if (msg == WM_CHAR && wParam >= 0x20 && wParam != 0x7F) {
+      TypeAhead(s, static_cast<char>(wParam));
+      return LRESULT(0);
+    }
+    return CallWindowProcA(s.listProc, list, msg, wParam, lParam);
+  });
 }
 
 void FillCell(SongList& s, NMLVDISPINFOA* info) {
@@ -391,7 +398,7 @@ void OnNotify(SongList& s, const NMHDR* hdr) {
   }
 }
 
-INT_PTR CALLBACK SongListProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR SongListProcUnguarded(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   SongList& s = State();
   switch (msg) {
     case WM_INITDIALOG: OnInit(s, window); return TRUE;
@@ -433,6 +440,12 @@ INT_PTR CALLBACK SongListProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_DESTROY: OnDestroy(s); return FALSE;
     default: return FALSE;
   }
+}
+
+// What the system calls: an exception is reported and goes no further.
+INT_PTR CALLBACK SongListProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return winui::GuardedMessage(window, msg, "show the song list", INT_PTR(FALSE),
+                               [&] { return SongListProcUnguarded(window, msg, wParam, lParam); });
 }
 
 }  // namespace

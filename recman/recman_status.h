@@ -5,6 +5,7 @@
 #define RECMAN_RECMAN_STATUS_H
 
 #include <cstdint>
+#include <new>
 
 namespace rm {
 
@@ -39,6 +40,13 @@ inline constexpr Status kOutOfMemory = 41;        // memory allocation failed
 inline constexpr Status kBatchActive = 42;        // batch already open, or none open for commit
 inline constexpr Status kWritesRefused = 43;  // a failed write could not be wiped from the file:
                                               // no writes until the file is closed and reopened
+
+// For the record manager's callers: status 41, or -41 where a handle or a count is answered,
+// means memory ran out inside it. Throws std::bad_alloc for it, so the caller's exception
+// boundary shows it as memory running out anywhere else is shown; returns for any other.
+inline void ThrowIfOutOfMemory(Status status) {
+  if (status == kOutOfMemory || status == -kOutOfMemory) throw std::bad_alloc();
+}
 
 }  // namespace rm
 

@@ -8,7 +8,9 @@ link them to each other.
 The loader finds an import by name in a DLL's export name table: first at the import's hint,
 then by a binary search that takes the table as sorted byte by byte. So every DLL's name table
 must be in byte order, and every import of a binary from one of our DLLs must be found that way
-in the DLL shipped beside it. Imports from system DLLs are not ours to check.
+in the DLL shipped beside it, at its hint: our import libraries give each import the place of
+its name, so a hint that misses means they no longer match the DLLs. Imports from system DLLs
+are not ours to check.
 """
 import collections
 import os
@@ -138,6 +140,9 @@ def check(paths):
                     at = loader_finds(exports.names, hint, name)
                     found = at is not None and exported(exports, exports.indexes[at])
                     what = f'{name.decode()} (hint {hint})'
+                    if found and at != hint:
+                        faults.append(f'{binary}: {dll}!{what} is found by the search at {at}, '
+                                      'not at its hint')
                 if found:
                     resolved += 1
                 else:

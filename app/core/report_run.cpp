@@ -284,6 +284,7 @@ float AdvanceLine(ReportDocument& doc, float y, ReportPass& pass) {
 bool OpenReportFile(ReportHost& host, int32_t& count) {
   int32_t handle = host.OpenSongFile();
   if (handle < 1) {
+    rm::ThrowIfOutOfMemory(handle);
     host.ShowMessage("Error Opening Database, Cannot Print!",
                      "DB Open Error " + std::to_string(std::abs(int64_t(handle))) + "!",
                      ReportIcon::kError);
@@ -304,6 +305,7 @@ void RunReportWalk(ReportHost& host, int32_t count, const ReportWalk& walk, cons
   int32_t status = host.ReadSong(walk.firstOp, record, walk.key, walk.keyNumber);
   if (status != rm::kOk && status != rm::kEndOfFile) {
     host.CloseSongFile();
+    rm::ThrowIfOutOfMemory(status);
     host.ShowMessage(ErrorText(status), "Database GET_FIRST Error", ReportIcon::kError);
     return;
   }
@@ -340,8 +342,10 @@ void RunReportWalk(ReportHost& host, int32_t count, const ReportWalk& walk, cons
   bool readFailed = !aborted && status != rm::kOk && status != rm::kEndOfFile;
   if (!aborted && !readFailed) pass.Finish(*doc);
   doc->End(aborted || readFailed ? kReportEndDiscard : kReportEndPreview);
-  if (readFailed)
+  if (readFailed) {
+    rm::ThrowIfOutOfMemory(status);
     host.ShowMessage(ErrorText(status), "Database GET_NEXT Error", ReportIcon::kError);
+  }
 }
 
 void PrintReport(ReportHost& host, const ReportRequest& request) {

@@ -182,6 +182,7 @@ int64_t SongListModel::FindFrom(const std::string& text) {
 void SongListModel::SetFilter(const std::string& text) {
   needle_.resize(text.size());
   for (size_t i = 0; i < text.size(); ++i) needle_[i] = char(fold_(uint8_t(text[i])));
+  codeNeedle_ = RemoveDashes(needle_);
   RestartScan();
 }
 
@@ -197,14 +198,24 @@ bool SongListModel::Matches(const SongRecord& song) {
   for (size_t i = 0; i < kSearchedBytes; ++i) folded[i] = char(fold_(song.bytes[i]));
   // Each field on its own: a match never runs from the end of one field into the next.
   for (const Field& f : kKeyFields) {
-    if (std::string_view(folded + f.offset, f.size).find(needle_) != std::string_view::npos)
+    const std::string_view value(folded + f.offset, f.size);
+    if (f.offset == field::isrc.offset) {
+      // The code is kept without the dashes it is shown with, so typed dashes are left out; a
+      // text of dashes alone is in every code shown, which is every code that is not blank.
+      if (codeNeedle_.empty() ? value.find_first_not_of(' ') != std::string_view::npos
+                              : value.find(codeNeedle_) != std::string_view::npos)
+        return true;
+    } else if (value.find(needle_) != std::string_view::npos) {
       return true;
+    }
   }
   return false;
 }
 
 void SongListModel::ScanSlice(const std::function<bool()>& goOn) {
   if (!Searching()) return;
+  // A slice that throws (memory ran out) ends the walk with the rows found before it.
+  scanning_ = false;
   std::vector<uint32_t> found;
   const int32_t status = Walk(goOn, found);
   // The slice's matches join the others in the order shown, so rows between them may move
@@ -215,15 +226,13 @@ void SongListModel::ScanSlice(const std::function<bool()>& goOn) {
   std::inplace_merge(matches_.begin(), matches_.begin() + before, matches_.end());
   if (status != rm::kOk) {
     if (status != rm::kEndOfFile) NoteFailure(status);
-    scanning_ = false;
+    return;
   }
+  scanning_ = scanNext_ < songs_;
 }
 
 int32_t SongListModel::Walk(const std::function<bool()>& goOn, std::vector<uint32_t>& found) {
-  if (scanNext_ >= songs_) {
-    scanning_ = false;
-    return rm::kOk;
-  }
+  if (scanNext_ >= songs_) return rm::kOk;
   // The rows shown are read through the same handle between slices, so each slice seeks to
   // where the last one stopped and steps on from there.
   int32_t status = ReadPosition(kWalkOrder, scanNext_, buffer_);
@@ -233,10 +242,7 @@ int32_t SongListModel::Walk(const std::function<bool()>& goOn, std::vector<uint3
       if (order_ != kWalkOrder && (status = CurrentPosition(position)) != rm::kOk) return status;
       found.push_back(position);
     }
-    if (++scanNext_ >= songs_) {
-      scanning_ = false;
-      return rm::kOk;
-    }
+    if (++scanNext_ >= songs_) return rm::kOk;
     if (n % kSongsPerQuestion == 0 && !goOn()) return rm::kOk;
     status = file_.op(rm::kGetNext, buffer_.bytes, static_cast<int32_t>(kSongRecordSize), nullptr,
                       0, kWalkOrder);

@@ -79,7 +79,8 @@ class SongListModel {
   int64_t FindFrom(const std::string& text);
 
   // The filter: rows are the songs whose artist, title, album or ISRC contains `text`, case and
-  // accents folded. Empty text shows every song again. Setting it starts the walk over.
+  // accents folded; dashes in `text` are ignored in the ISRC, which is shown with dashes but
+  // kept without. Empty text shows every song again. Setting it starts the walk over.
   void SetFilter(const std::string& text);
   bool Filtering() const { return !needle_.empty(); }
   // True while the filter's walk has songs left to look at.
@@ -122,6 +123,7 @@ class SongListModel {
   SongRecord buffer_{};
 
   std::string needle_;             // the filter text, folded
+  std::string codeNeedle_;         // the same without dashes, looked for in the ISRC
   std::vector<uint32_t> matches_;  // positions of the matches found, ascending
   uint32_t scanNext_ = 0;          // the next position the walk looks at, in ISRC order
   bool scanning_ = false;

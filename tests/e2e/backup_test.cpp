@@ -1,5 +1,9 @@
 // End to end: File > Backup / Restore through the real backup window, on the real 1.44 MB
-// floppy in drive A: and on the fixed drive C:. Every box is answered as it comes.
+// floppy in drive A: and on the fixed drive C:, with an open Song List following a restore.
+// Every box is answered as it comes.
+#include <windows.h>
+
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -97,8 +101,10 @@ void Leave(VorlanSession& s) {
 }
 
 // Backs the song file of the program running in `program` up on one floppy, changes it and
-// restores it, checking the bytes, the window's states and the song shown afterwards.
-void OneFloppyRoundTrip(VorlanSession& s, const std::string& program) {
+// restores it, checking the bytes, the window's states and the song shown afterwards, then
+// whatever `restored` checks before the program is left.
+void OneFloppyRoundTrip(VorlanSession& s, const std::string& program,
+                        const std::function<void()>& restored = {}) {
   BackupWindow w{s};
   ASSERT_TRUE(w.Open());
   EXPECT_EQ(w.Status(), "Idle");
@@ -127,6 +133,7 @@ void OneFloppyRoundTrip(VorlanSession& s, const std::string& program) {
 
   ASSERT_TRUE(w.Close());
   EXPECT_EQ(s.Field(kIdArtist), "Alpha Band") << "the restored first song is shown";
+  if (restored) restored();
   Leave(s);
 }
 
@@ -138,6 +145,27 @@ TEST(Backup, OneFloppyBackedUpAndRestoredByteForByte) {
       s.folder.Path(), {e2e::Song("Alpha Band", "First Song"), e2e::Song("Beta", "Second")}));
   ASSERT_TRUE(s.Start());
   OneFloppyRoundTrip(s, s.folder.Path());
+  DeleteMatching("A:\\", "*");
+}
+
+// A Song List open through the round trip: it lets go of the song file while the backup window
+// is up and shows the songs restored once the window has closed.
+TEST(Backup, TheOpenSongListShowsTheSongsRestored) {
+  if (!FloppyReady()) GTEST_SKIP() << "no floppy drive A: (./test sets one up)";
+  DeleteMatching("A:\\", "*");
+  VorlanSession s;
+  ASSERT_TRUE(e2e::WriteSongFile(
+      s.folder.Path(), {e2e::Song("Alpha Band", "First Song"), e2e::Song("Beta", "Second")}));
+  ASSERT_TRUE(s.Start());
+  const HWND list = s.OpenSongList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  OneFloppyRoundTrip(s, s.folder.Path(), [&] {
+    ASSERT_TRUE(e2e::WaitRepainted(GetParent(list)));
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(e2e::ListCellText(list, 0, 0), "Alpha Band");
+    EXPECT_EQ(e2e::ListCellText(list, 1, 0), "Beta");
+  });
   DeleteMatching("A:\\", "*");
 }
 

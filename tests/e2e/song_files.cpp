@@ -18,15 +18,23 @@ app::SongRecord Song(const std::string& artist, const std::string& title, const 
 }
 
 bool WriteSongFile(const std::string& folder, const std::vector<app::SongRecord>& songs) {
+  return WriteSongFile(folder, songs.size(), [&](size_t i) { return songs[i]; });
+}
+
+bool WriteSongFile(const std::string& folder, size_t count,
+                   const std::function<app::SongRecord(size_t)>& song) {
   const std::string path = folder + "VORLAN.DAT";
   const std::string def = app::SongFileDefinition();
   if (rm::Create(path.c_str(), def.data(), static_cast<int>(def.size())) != 0) return false;
   int h = rm::Open(path.c_str(), rm::kModeReadWrite);
   if (h < 1) return false;
-  bool ok = true;
-  for (app::SongRecord song : songs) {
-    ok = ok && rm::Op(rm::kInsert, h, song.bytes, app::kSongRecordSize, nullptr, 0, 0) == 0;
+  // One batch: the songs are made durable together, not one sync each.
+  bool ok = rm::BeginBatch(h) == 0;
+  for (size_t i = 0; ok && i < count; ++i) {
+    app::SongRecord record = song(i);
+    ok = rm::Op(rm::kInsert, h, record.bytes, app::kSongRecordSize, nullptr, 0, 0) == 0;
   }
+  ok = ok ? rm::CommitBatch(h) == 0 : (rm::AbortBatch(h), false);
   rm::Close(h);
   return ok;
 }

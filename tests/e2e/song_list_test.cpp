@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,51 @@ TEST(SongList, FilterFoldsAccentsAndEnterShowsTheSongInTheListsOrder) {
   EXPECT_EQ(list.Rows(), 5);
   EXPECT_TRUE(IsWindow(list.window));
   EXPECT_TRUE(s.NoBox());
+}
+
+// Memory running out while the filter walks a large catalogue: the program built with every
+// allocation above 256 KiB failing (VORLAN_SCARCE.EXE) cannot keep the positions of 70,000
+// matches. The list says so, keeps the rows it found, and goes on answering, as does the
+// program.
+TEST(SongList, RunningOutOfMemoryIsShownAndTheProgramGoesOn) {
+  constexpr size_t kSongs = 70000;  // more matches than 256 KiB of positions holds
+  VorlanSession s;
+  ASSERT_TRUE(e2e::WriteSongFile(s.folder.Path(), kSongs, [](size_t i) {
+    char artist[16];
+    snprintf(artist, sizeof artist, "Artist %05zu", i);
+    return e2e::Song(artist, "Song", "Album");
+  }));
+  ASSERT_TRUE(s.Start("VORLAN_SCARCE.EXE"));
+  SongListWindow list = OpenList(s, false);
+  ASSERT_NE(list.window, nullptr);
+  EXPECT_EQ(list.Status(), "1 of 70,000");
+
+  e2e::SetText(e2e::Control(list.window, kFilter), "a");  // every song matches
+  const e2e::MessageBoxInfo box = s.NextBox(60000);
+  EXPECT_EQ(box.caption + "|" + box.text, "Song List|Not enough memory to filter the song list.");
+  ASSERT_TRUE(s.app->Running());
+  s.Answer(box, IDOK);
+  EXPECT_TRUE(s.NoBox()) << "told once";
+  EXPECT_TRUE(e2e::WaitFor([&] { return list.Status().find(" match") != std::string::npos; }, 5000))
+      << "the walk ended: " << list.Status();
+  const int found = list.Rows();
+  EXPECT_GT(found, 0);
+  EXPECT_LT(found, int(kSongs));
+  char shown[32];
+  snprintf(shown, sizeof shown, "%d,%03d songs match", found / 1000, found % 1000);
+  EXPECT_EQ(list.Status(), shown);
+
+  // Still working: a narrower filter walks the whole file, and the form follows the list.
+  ASSERT_TRUE(list.Filter("artist 0000"));
+  EXPECT_EQ(list.Status(), "10 songs match");
+  ASSERT_TRUE(list.Key(VK_TAB));
+  ASSERT_TRUE(list.Key(VK_END));
+  ASSERT_TRUE(list.Key(VK_RETURN));
+  s.Sync();
+  EXPECT_EQ(s.Field(kIdArtist), "Artist 00009");
+  EXPECT_TRUE(s.NoBox());
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
+  EXPECT_EQ(s.app->WaitExit(), 0u);
 }
 
 TEST(SongList, TheFormsWritesShowInTheOpenList) {

@@ -3,12 +3,14 @@
 
 #include <cstdio>
 
+#include "app/main_window_ids.h"
+
 namespace e2e {
 
-bool VorlanSession::Start() {
-  app = std::make_unique<App>("VORLAN.EXE", folder.Path());
+bool VorlanSession::Start(const std::string& exe) {
+  app = std::make_unique<App>(exe, folder.Path());
   if (!app->Running()) {
-    fprintf(stderr, "VORLAN.EXE is not running (exit code %lu)\n", app->WaitExit(0));
+    fprintf(stderr, "%s is not running (exit code %lu)\n", exe.c_str(), app->WaitExit(0));
     return false;
   }
   main = WaitWindow("Vorlan", app->Pid(), 30000);
@@ -31,6 +33,13 @@ void VorlanSession::Answer(const MessageBoxInfo& box, int buttonId) const {
   e2e::Answer(box, buttonId);
   WaitGone(box.hwnd, 5000);
   Sync();
+}
+
+HWND VorlanSession::OpenSongList() const {
+  constexpr int kSongListView = 102;
+  PostCommand(main, kCmdSongList);
+  const HWND window = WaitWindow("Song List", app->Pid(), 10000);
+  return window && WaitRepainted(window) ? Control(window, kSongListView) : nullptr;
 }
 
 bool VorlanSession::Closed(HWND window) const { return WaitGone(window, 5000) && Sync(); }

@@ -13,8 +13,9 @@ struct VorlanSession {
   std::unique_ptr<App> app;
   HWND main = nullptr;
 
-  // Starts VORLAN.EXE in `folder` and waits for its main window (after the splash).
-  bool Start();
+  // Starts the program (VORLAN.EXE unless another build of it is named) in `folder` and waits
+  // for its main window (after the splash).
+  bool Start(const std::string& exe = "VORLAN.EXE");
   std::string Field(int id) const { return ControlText(main, id); }
   // Posts a command and returns once the program has carried it out, or once the box or
   // window it opened waits for the user.
@@ -29,6 +30,8 @@ struct VorlanSession {
   bool Sync() const;
   // Answers a message box of the program and returns once the program has gone on from it.
   void Answer(const MessageBoxInfo& box, int buttonId) const;
+  // Opens Search > Song List; its list of songs once it is drawn, or null.
+  HWND OpenSongList() const;
   // Waits until a window of the program has closed and the program has gone on from it.
   [[nodiscard]] bool Closed(HWND window) const;
 };

@@ -2,7 +2,10 @@
 // title, the heading and song line layout, progress and Abort, and every failure path.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "app/core/code_check_run.h"
+#include "recman/recman_status.h"
 #include "tests/native/app/report_fakes.h"
 
 namespace app {
@@ -249,6 +252,42 @@ TEST(Report, ProgressCountsEveryRecordReadAndAbortDiscards) {
   EXPECT_EQ(aborted.doc.SongArtists(0).size(), 2u) << "the record read at Abort is not printed";
   EXPECT_EQ(aborted.doc.endCode, kReportEndDiscard);
   EXPECT_EQ(aborted.events.back(), "close");
+}
+
+// The record manager answers 41 when memory ran out inside it: the report throws
+// std::bad_alloc, once the file is closed and the document discarded, so the program's guard
+// says "Not enough memory to print the report." instead of an error number.
+TEST(Report, RecordManagerOutOfMemoryIsThrownWithTheFileClosed) {
+  const struct {
+    const char* name;
+    void (*setup)(MemoryHost&);
+    std::vector<std::string> events;
+    int endCode;
+  } cases[] = {
+      {"open", [](MemoryHost& h) { h.openResult = -rm::kOutOfMemory; }, {"open"}, 0},
+      {"first read",
+       [](MemoryHost& h) {
+         h.failReadAt = 1;
+         h.failStatus = rm::kOutOfMemory;
+       },
+       {"open", "close"},
+       0},
+      {"a read part way",
+       [](MemoryHost& h) {
+         h.failReadAt = 3;
+         h.failStatus = rm::kOutOfMemory;
+       },
+       {"open", "start Vorlan - 12-13-2026", "close"},
+       kReportEndDiscard},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryHost host(Numbered(5));
+    c.setup(host);
+    EXPECT_THROW(PrintReport(host, {ReportKind::kAllSongs, ""}), std::bad_alloc);
+    EXPECT_EQ(host.events, c.events);
+    EXPECT_EQ(host.doc.endCode, c.endCode);
+  }
 }
 
 TEST(Report, FailuresShowTheirBoxAndCloseTheFile) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,39 @@ TEST_F(SongListFile, FilterFindsFoldedTextInOrderSliceBySlice) {
   EXPECT_EQ(m.RowCount(), 301u);
 }
 
+// The list shows codes with dashes but the song file keeps them without: in the ISRC column a
+// filter's dashes match the code with or without them, while the other fields match the text as
+// typed, dashes and all.
+TEST_F(SongListFile, FilterDashesMatchTheCodeAsShownOrStored) {
+  Add({{"Jay-Z", "Run", "Hard", "GBXYZ2600001"},
+       {"Ann", "Blue-Green", "Sky", "GBXYZ2600002"},
+       {"Bob", "Song", "Album", "USABC2600003"},
+       {"Cy", "GBXYZ26 Mix", "X", ""},
+       {"Dee", "GB-XYZ-26 Live", "X", ""},
+       {"Eve", "Plain", "X", ""}});
+  SongListModel m = Model();
+  const struct {
+    const char* typed;
+    std::vector<std::string> artists;  // artist order
+  } cases[] = {
+      {"GB-XYZ-26", {"Ann", "Dee", "Jay-Z"}},  // Cy's title has no dashes: texts match as typed
+      {"gb-xyz-26-00001", {"Jay-Z"}},
+      {"GBXYZ26", {"Ann", "Cy", "Jay-Z"}},  // Dee's title has dashes where this has none
+      {"26-00003", {"Bob"}},
+      {"-26-000", {"Ann", "Bob", "Jay-Z"}},
+      {"gb-xyz26", {"Ann", "Jay-Z"}},  // dashes anywhere in a code
+      {"y-Z", {"Ann", "Jay-Z"}},       // Jay-Z's name as typed, Ann's code ignoring the dash
+      {"e-g", {"Ann"}},                // in a title only as typed
+      {"-", {"Ann", "Bob", "Dee", "Jay-Z"}},  // every code shown has them; Eve's blank one not
+      {"GB XYZ", {}},
+  };
+  for (const auto& c : cases) {
+    m.SetFilter(c.typed);
+    ScanAll(m);
+    EXPECT_EQ(Column(m, kListArtist), c.artists) << c.typed;
+  }
+}
+
 TEST_F(SongListFile, AChangeToTheFileShowsAfterRefreshFilteredOrNot) {
   Add(kFive);
   SongListModel m = Model();
@@ -289,6 +323,31 @@ TEST_F(SongListFile, AFailedReadIsToldOnceAndTheListKeepsWhatItHas) {
   m.SetOrder(1);  // drops the cache; a fault would be told again
   EXPECT_EQ(m.Row(4), nullptr);
   EXPECT_EQ(m.TakeFailure(), 0);
+}
+
+// Memory running out in the middle of a slice (the exception leaves the model): the walk ends
+// with the rows found before it, rather than failing again at every slice; a new filter walks
+// afresh.
+TEST_F(SongListFile, AWalkThatRunsOutOfMemoryEndsWithTheRowsFound) {
+  Add(kFive);
+  int steps = 0;
+  SongListModel m({[&](int32_t op, void* rec, int32_t len, const void* key, int32_t keyLen,
+                       int32_t keyNo) {
+                     if (op == rm::kGetNext && ++steps == 2) throw std::bad_alloc();
+                     return rm_.Op(op, list_, rec, len, key, keyLen, keyNo);
+                   },
+                   [this] { return rm_.Count(list_); }},
+                  rm::FoldByte);
+  m.SetFilter("a");
+  EXPECT_THROW(m.ScanSlice([] { return true; }), std::bad_alloc);
+  EXPECT_FALSE(m.Searching());
+  EXPECT_EQ(m.RowCount(), 0u);
+  EXPECT_EQ(m.StatusText(-1), "0 songs match");
+
+  m.SetFilter("a");  // in every song (Bert's in his code)
+  ScanAll(m);
+  EXPECT_EQ(Column(m, kListArtist),
+            (std::vector<std::string>{"anna", "Bert", "Beyonc\xE9", "Carla", "Dora"}));
 }
 
 TEST_F(SongListFile, AChosenSongIsShownInTheFormAndPagingGoesOnFromIt) {

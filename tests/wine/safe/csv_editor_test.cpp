@@ -21,19 +21,9 @@
 
 #include "safe/csv_editor/csv_editor.h"
 #include "tests/wine/controls/picture.h"
-
-// Memory running out, on demand: the editor is linked into this program, so it allocates through
-// these, and while a case sets a limit every larger allocation fails with std::bad_alloc.
-static std::atomic<size_t> failAbove{SIZE_MAX};
-
-void* operator new(size_t n) {
-  if (n > failAbove) throw std::bad_alloc();
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// Not inlined: the compiler would otherwise see free() meet a pointer from operator new.
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
+// The editor is linked into this program: while a case sets failAbove, its larger allocations
+// fail with std::bad_alloc.
+#include "tests/wine/scarce_memory.h"
 
 namespace safe {
 namespace {
