@@ -56,7 +56,7 @@ uint32_t SongFilterIndex::AddSlot(const uint8_t* song) {
     char folded[40];
     uint32_t length = 0;
     for (uint32_t i = 0; i < kFieldWidth[f]; ++i) {
-      folded[i] = char(fold_(song[kFieldAt[f] + i]));
+      folded[i] = fold_[song[kFieldAt[f] + i]];
       if (folded[i] != ' ') length = i + 1;
     }
     text_[lengths + size_t(f)] = char(length);

@@ -28,7 +28,9 @@ class SongFilterIndex {
   // The bytes of a song the index keeps: the four searched fields lie together at its start.
   static constexpr int32_t kSearchedBytes = 132;
 
-  explicit SongFilterIndex(uint8_t (*fold)(uint8_t)) : fold_(fold) {}
+  explicit SongFilterIndex(uint8_t (*fold)(uint8_t)) {
+    for (int b = 0; b < 256; ++b) fold_[b] = char(fold(uint8_t(b)));
+  }
 
   // Builds on from where the last call stopped while `goOn` agrees (asked after each bulk
   // read), for about `expected` songs. `seek` reads the song at a position of an order (Get By
@@ -71,7 +73,7 @@ class SongFilterIndex {
   void Compact();
   uint32_t SlotOfNumber(uint64_t number) const;
 
-  uint8_t (*fold_)(uint8_t);
+  char fold_[256];  // the folding of every byte
   Phase phase_ = kRecords;
   // Per slot: four length bytes, then the four folded fields without trailing spaces.
   std::vector<char> text_;

@@ -335,6 +335,7 @@ TEST_F(SongListFile, FilterInMemoryFindsWhatTheWalkFinds) {
        {"emile", "Exactly forty bytes of title text, end!!", "ce", ""},
        {"Zed", std::string(35, 'x') + "Beyon", "ce", ""},
        {"Ann  Lee", "Two  Spaces", "", ""}});
+  const std::string longest(41, 'x');  // longer than any field
   struct Case {
     const char* text;
     int songs;  // matches, -1 when not filtering
@@ -349,7 +350,7 @@ TEST_F(SongListFile, FilterInMemoryFindsWhatTheWalkFinds) {
       {"CAF\xC9 n", 1},
       {"noel", 1},
       {"gbaaa0500", 4},         // ISRC
-      {std::string(41, 'x').c_str(), 0},  // longer than any field
+      {longest.c_str(), 0},
       {"ce ", 4},               // into the padding: "ce" ends two albums, an artist, and
                                 // "beyonce " starts an album
       {"end!! ", 0},            // a title with no padding after it
