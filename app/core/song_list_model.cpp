@@ -2,6 +2,7 @@
 #include "app/core/song_list_model.h"
 
 #include <algorithm>
+#include <new>
 #include <string_view>
 
 #include "app/core/date_texts.h"
@@ -116,8 +117,20 @@ bool SongListModel::KeepMatches(bool followed) {
   return true;
 }
 
+void SongListModel::DropIndex() {
+  index_.Clear();
+  readMany_ = nullptr;
+  RestartScan();
+}
+
 void SongListModel::SongRemoved(const OrderPositions& at) {
-  if (!KeepMatches(index_.Removed(at))) return;
+  bool followed = false;
+  try {
+    followed = index_.Removed(at);
+  } catch (const std::bad_alloc&) {
+    DropIndex();
+  }
+  if (!KeepMatches(followed)) return;
   // The matches after the song move up a row; the song itself goes.
   const uint32_t p = at[size_t(order_ - 1)];
   auto it = std::lower_bound(matches_.begin(), matches_.end(), p);
@@ -126,7 +139,13 @@ void SongListModel::SongRemoved(const OrderPositions& at) {
 }
 
 void SongListModel::SongAdded(const SongRecord& song, const OrderPositions& at) {
-  if (!KeepMatches(index_.Added(song.bytes, at))) return;
+  bool followed = false;
+  try {
+    followed = index_.Added(song.bytes, at);
+  } catch (const std::bad_alloc&) {
+    DropIndex();
+  }
+  if (!KeepMatches(followed)) return;
   const uint32_t p = at[size_t(order_ - 1)];
   auto it = std::lower_bound(matches_.begin(), matches_.end(), p);
   for (auto later = it; later != matches_.end(); ++later) ++*later;
@@ -286,8 +305,14 @@ void SongListModel::IndexSlice(const std::function<bool()>& goOn) {
 void SongListModel::ScanSlice(const std::function<bool()>& goOn) {
   if (!Searching()) return;
   if (readMany_) {
-    IndexSlice(goOn);
-    return;
+    try {
+      IndexSlice(goOn);
+      return;
+    } catch (const std::bad_alloc&) {
+      // No room for the copy (a 32-bit process whose address space is cut up): the filter
+      // walks the song file instead, from the start.
+      DropIndex();
+    }
   }
   std::vector<uint32_t> found;
   const int32_t status = Walk(goOn, found);

@@ -125,6 +125,8 @@ class SongListModel {
   // it (the index `followed` it and a finished filter is shown); otherwise the list reloads.
   // Either way the count is read again and the cached rows go.
   bool KeepMatches(bool followed);
+  // Gives up the copy in memory for good (no room for it): the filter walks the file.
+  void DropIndex();
   // The filter's slice over what it keeps in memory: builds it first when needed.
   void IndexSlice(const std::function<bool()>& goOn);
   // The filter's walk from scanNext_ while `goOn` agrees; the positions (in the order shown) of
