@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 
@@ -113,24 +114,33 @@ int main(int argc, char** argv) {
     *longestGap =
         std::max(*longestGap, std::chrono::duration<double, std::milli>(now - last).count());
   };
+  // The processor time besides the wall time: on a machine shared with other work the wall time
+  // is mostly waiting for a processor.
+  auto processorMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+  };
   model.SetOrder(1);
   model.SetFilter("");
   double firstGap = 0;
   start = Clock::now();
+  double cpu = processorMs();
   runFilter(&firstGap);
-  std::printf("first filter %.0f ms, longest between questions %.3f ms\n", MillisSince(start),
-              firstGap);
+  std::printf("first filter %.0f ms, longest between questions %.3f ms, processor %.0f ms\n",
+              MillisSince(start), firstGap, processorMs() - cpu);
   for (int order = 1; order <= 4; ++order) {
     model.SetOrder(order);
     model.SetFilter("");
     double longestGap = 0;
     start = Clock::now();
+    cpu = processorMs();
     runFilter(&longestGap);
     std::printf(
         "order %d: filter \"%s\" full walk  %.0f ms, %u matches, longest between questions "
-        "%.3f ms, failure %d\n",
+        "%.3f ms, failure %d, processor %.0f ms\n",
         order, filter.c_str(), MillisSince(start), model.RowCount(), longestGap,
-        model.TakeFailure());
+        model.TakeFailure(), processorMs() - cpu);
   }
   std::printf("filter memory %.1f bytes per song\n",
               double(model.FilterBytes()) / double(std::max(1u, model.SongCount())));
