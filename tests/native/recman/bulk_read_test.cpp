@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "store/song_store.h"
 #include "tests/native/recman/test_util.h"
 
 namespace rmtest {
@@ -181,6 +182,64 @@ TEST_F(RecmanBulkReadTest, NumbersNameTheSameSongInEveryOrderAndAfterAnUpdate) {
   const std::vector<std::string> steps = StepWalk(1, true);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buf.data()), 3072), steps[1]);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buf.data()) + 3072, 3072), steps[2]);
+}
+
+// A home of songs that offers only single operations, over the real engine: the store
+// interface's own bulk read, one step per song, must hand out what the engine's does.
+class StepOnlyStore : public store::SongStore {
+ public:
+  StepOnlyStore(rm::RecordManager* m, const char* path) : m_(m), path_(path) {}
+  int Open(int mode) override { return m_->Open(path_, mode); }
+  void Close(int handle) override { m_->Close(handle); }
+  int32_t Op(int32_t op, int handle, void* record, int32_t recordLength, const void* key,
+             int32_t keyLength, int32_t keyNumber) override {
+    return m_->Op(op, handle, record, recordLength, key, keyLength, keyNumber);
+  }
+  int32_t Count(int handle) override { return m_->Count(handle); }
+  int32_t SetKeyPath(int handle, int32_t key) override { return m_->SetKeyPath(handle, key); }
+  int32_t BeginBatch(int handle) override { return m_->BeginBatch(handle); }
+  int32_t CommitBatch(int handle) override { return m_->CommitBatch(handle); }
+  int32_t AbortBatch(int handle) override { return m_->AbortBatch(handle); }
+  std::string LastReason() const override { return {}; }
+
+ private:
+  rm::RecordManager* m_;
+  const char* path_;
+};
+
+TEST_F(RecmanBulkReadTest, TheStoresStepByStepBulkReadReadsWhatTheEngineReads) {
+  StepOnlyStore home(&m_, kPath);
+  for (int k = 1; k <= 4; ++k) {
+    for (bool forward : {true, false}) {
+      SCOPED_TRACE("key " + std::to_string(k) + (forward ? " up" : " down"));
+      const int32_t a = home.Open(rm::kModeReadOnly), b = m_.Open(kPath, rm::kModeReadOnly);
+      int op = forward ? rm::kGetFirst : rm::kGetLast;
+      rm::Status sa = rm::kOk, sb = rm::kOk;
+      size_t songs = 0;
+      while (sa == rm::kOk) {
+        std::vector<uint8_t> fromStore(7 * 3100, 0xEE), fromEngine(7 * 3100, 0xEE);
+        int32_t na = 7, nb = 7;
+        sa = home.ReadMany(a, op, k, fromStore.data(), 3100, nullptr, &na);
+        sb = m_.GetMany(op, b, fromEngine.data(), 3100, nullptr, &nb, k);
+        ASSERT_EQ(sa, sb);
+        ASSERT_EQ(na, nb);
+        ASSERT_TRUE(fromStore == fromEngine) << "after " << songs << " songs";
+        songs += size_t(na);
+        op = forward ? rm::kGetNext : rm::kGetPrev;
+      }
+      EXPECT_EQ(sa, rm::kEndOfFile);
+      EXPECT_EQ(songs, 295u);
+      // Song numbers are the engine's own: a home of single steps has none to give.
+      std::vector<uint64_t> numbers(1);
+      std::vector<uint8_t> one(3072);
+      int32_t n = 1;
+      EXPECT_EQ(home.ReadMany(a, rm::kGetFirst, k, one.data(), 3072, numbers.data(), &n),
+                rm::kBadOperation);
+      EXPECT_EQ(n, 0);
+      home.Close(a);
+      m_.Close(b);
+    }
+  }
 }
 
 TEST_F(RecmanBulkReadTest, BadArgumentsGiveTheirStatus) {
