@@ -11,10 +11,11 @@ HWND mainWindow = nullptr;
 app::SongBrowser songBrowser({
     [](int32_t op, void* record, int32_t recordLength, const void* key, int32_t keyLength,
        int32_t keyNumber) {
-      const int status = rm::Op(op, songHandle, record, recordLength, key, keyLength, keyNumber);
       // Every song the form stores, adds or deletes passes here: the open list shows it.
+      if (op == rm::kUpdate || op == rm::kDelete) SongListWriting();
+      const int status = rm::Op(op, songHandle, record, recordLength, key, keyLength, keyNumber);
       if (status == rm::kOk && (op == rm::kInsert || op == rm::kUpdate || op == rm::kDelete)) {
-        SongListChanged();
+        SongListWritten(op, record);
       }
       return status;
     },

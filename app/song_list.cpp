@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -52,7 +53,15 @@ struct SongList {
   bool scanPosted = false;  // a kMsgScanOn waits in the queue
   std::string typed;        // type-ahead text
   DWORD typedAt = 0;
+  app::OrderPositions before{};  // where the song the form is writing stood
+  bool beforeKnown = false;
 };
+
+// The record-manager operations on the form's handle.
+int32_t MainOp(int32_t op, void* record, int32_t recordLength, const void* key, int32_t keyLength,
+               int32_t keyNumber) {
+  return rm::Op(op, songHandle, record, recordLength, key, keyLength, keyNumber);
+}
 
 SongList& State() {
   static SongList s;
@@ -243,7 +252,11 @@ bool OpenFile(SongList& s) {
                                          keyNumber);
                          },
                          [handle] { return static_cast<int32_t>(rm::Count(handle)); }},
-      rm::FoldByte);
+      rm::FoldByte,
+      [handle](int32_t op, int32_t key, void* records, int32_t recordLength, uint64_t* numbers,
+               int32_t* count) {
+        return rm::GetMany(op, handle, key, records, recordLength, numbers, count);
+      });
   return true;
 }
 
@@ -465,6 +478,17 @@ void OpenSongList(HWND owner) {
   ShowWindow(window, SW_SHOW);
 }
 
+namespace {
+
+// The rows after the song file changed: the row selected before stays selected when the list
+// is not filtered.
+void ShowChange(SongList& s, int row) {
+  const int64_t rows = s.model->RowCount();
+  Reload(s, s.model->Filtering() ? -1 : (row < rows ? row : rows - 1));
+}
+
+}  // namespace
+
 void SongListChanged() {
   SongList& s = State();
   if (!s.window) return;
@@ -477,8 +501,32 @@ void SongListChanged() {
   }
   const int row = Selected(s);
   s.model->Refresh();
-  const int64_t rows = s.model->RowCount();
-  Reload(s, s.model->Filtering() ? -1 : (row < rows ? row : rows - 1));
+  ShowChange(s, row);
+}
+
+void SongListWriting() {
+  SongList& s = State();
+  s.beforeKnown = s.model && app::CurrentPositions(MainOp, s.before) == rm::kOk;
+}
+
+void SongListWritten(int op, const void* record) {
+  SongList& s = State();
+  app::OrderPositions after{};
+  const bool known = s.model && (op == rm::kInsert || s.beforeKnown) &&
+                     (op == rm::kDelete || app::CurrentPositions(MainOp, after) == rm::kOk);
+  s.beforeKnown = false;
+  if (!known) {
+    SongListChanged();
+    return;
+  }
+  const int row = Selected(s);
+  if (op != rm::kInsert) s.model->SongRemoved(s.before);
+  if (op != rm::kDelete) {
+    app::SongRecord song;
+    std::memcpy(song.bytes, record, app::kSongRecordSize);
+    s.model->SongAdded(song, after);
+  }
+  ShowChange(s, row);
 }
 
 void SongListReleaseFile() {

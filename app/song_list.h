@@ -12,6 +12,14 @@ void OpenSongList(HWND owner);
 // SongListReleaseFile it opens the song file again.
 void SongListChanged();
 
+// The form is about to store or delete the song it shows (its current song on the main
+// handle): the open list notes where that song stands, so it can follow the write.
+void SongListWriting();
+// The form stored (`op` Update), added (Insert) or deleted (Delete) `record`: the open list
+// moves its rows and filtered matches along without walking the song file again (as
+// SongListChanged when it cannot tell where the song stood or stands).
+void SongListWritten(int op, const void* record);
+
 // The song file is about to be closed (backup and restore): the open list lets go of it and
 // shows nothing until SongListChanged.
 void SongListReleaseFile();

@@ -2,7 +2,9 @@
 // window uses it: opening and reading the first rows, jumps of the scroll thumb to random
 // positions (a screenful of rows read there), type-ahead, and the filter's full walk in each
 // order with the longest stretch between two of its questions whether to go on (what a key
-// pressed meanwhile would wait at most).
+// pressed meanwhile would wait at most), from the keystroke to the whole result; the first filter
+// on the freshly opened file, with the building of what the filter keeps in memory, on a line of
+// its own; the bytes the filter keeps per song.
 //
 //   song_list_bench SONGFILE [--jumps=N] [--filter=TEXT]
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 
@@ -61,7 +64,9 @@ int main(int argc, char** argv) {
          return rm.Op(op, handle, rec, len, key, keyLen, keyNo);
        },
        [&] { return rm.Count(handle); }},
-      rm::FoldByte);
+      rm::FoldByte,
+      [&](int32_t op, int32_t key, void* records, int32_t length, uint64_t* numbers,
+          int32_t* count) { return rm.GetMany(op, handle, records, length, numbers, count, key); });
   if (!ReadScreen(model, 0)) {
     std::fprintf(stderr, "reading the first rows failed: status %d\n", model.TakeFailure());
     return 1;
@@ -91,27 +96,54 @@ int main(int argc, char** argv) {
   for (const char* t : typed) model.FindFrom(t);
   std::printf("type-ahead  mean %.3f ms\n", MillisSince(start) / double(std::size(typed)));
 
-  for (int order = 1; order <= 4; ++order) {
-    model.SetOrder(order);
-    model.SetFilter(filter);
-    double longestGap = 0;
+  // The filter from the keystroke to its whole result: the first one on the freshly opened file
+  // builds what the filter keeps, the others find it ready.
+  auto runFilter = [&](double* longestGap) {
     Clock::time_point last = Clock::now();
-    start = last;
+    model.SetFilter(filter);
     while (model.Searching()) {
       model.ScanSlice([&] {
         const Clock::time_point now = Clock::now();
-        longestGap =
-            std::max(longestGap, std::chrono::duration<double, std::milli>(now - last).count());
+        *longestGap =
+            std::max(*longestGap, std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
         return true;
       });
     }
+    const Clock::time_point now = Clock::now();
+    *longestGap =
+        std::max(*longestGap, std::chrono::duration<double, std::milli>(now - last).count());
+  };
+  // The processor time besides the wall time: on a machine shared with other work the wall time
+  // is mostly waiting for a processor.
+  auto processorMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+  };
+  model.SetOrder(1);
+  model.SetFilter("");
+  double firstGap = 0;
+  start = Clock::now();
+  double cpu = processorMs();
+  runFilter(&firstGap);
+  std::printf("first filter %.0f ms, longest between questions %.3f ms, processor %.0f ms\n",
+              MillisSince(start), firstGap, processorMs() - cpu);
+  for (int order = 1; order <= 4; ++order) {
+    model.SetOrder(order);
+    model.SetFilter("");
+    double longestGap = 0;
+    start = Clock::now();
+    cpu = processorMs();
+    runFilter(&longestGap);
     std::printf(
         "order %d: filter \"%s\" full walk  %.0f ms, %u matches, longest between questions "
-        "%.3f ms, failure %d\n",
+        "%.3f ms, failure %d, processor %.0f ms\n",
         order, filter.c_str(), MillisSince(start), model.RowCount(), longestGap,
-        model.TakeFailure());
+        model.TakeFailure(), processorMs() - cpu);
   }
+  std::printf("filter memory %.1f bytes per song\n",
+              double(model.FilterBytes()) / double(std::max(1u, model.SongCount())));
   rm.Close(handle);
   return 0;
 }

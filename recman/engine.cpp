@@ -146,20 +146,95 @@ void RecordManager::SetCurrent(Handle* h, const uint8_t* rec, uint64_t id) {
   h->currentId = id;
 }
 
-// Reads the record behind key entry `entry` of key k into the caller's buffer.
-Status RecordManager::Read(Handle* h, int k, const std::string& entry, void* rec, int32_t recLen) {
+Status RecordManager::Fetch(Handle* h, int k, const std::string& entry) {
   Store* st = h->file->store.get();
   if (entry.size() != st->def().keys[size_t(k)].length + 8) return kCorrupt;  // not this key's
-  uint64_t id = Store::EntryId(entry);
+  const uint64_t id = Store::EntryId(entry);
   Status s = st->ReadRecord(id, &record_);
   if (s != kOk) return s;
   st->KeyEntry(k, record_.data(), id, &check_);
   if (check_ != entry) return kCorrupt;  // key tree and record disagree: never hand out such data
+  return kOk;
+}
+
+// Reads the record behind key entry `entry` of key k into the caller's buffer.
+Status RecordManager::Read(Handle* h, int k, const std::string& entry, void* rec, int32_t recLen) {
+  Status s = Fetch(h, k, entry);
+  if (s != kOk) return s;
   if (record_.size() > size_t(recLen)) return kBadRecordLength;
   std::memcpy(rec, record_.data(), record_.size());
-  SetCurrent(h, record_.data(), id);
+  SetCurrent(h, record_.data(), Store::EntryId(entry));
   h->keyPath = k;
   return kOk;
+}
+
+Status RecordManager::GetMany(int32_t op, int32_t handle, void* records, int32_t recordLength,
+                              uint64_t* numbers, int32_t* count, int32_t keyNo) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!count) return kBadRecordLength;
+  const int32_t wanted = *count;
+  *count = 0;
+  Handle* h = Find(handle);
+  if (!h) return kBadHandle;
+  Store* st = h->file->store.get();
+  if (op != kGetFirst && op != kGetLast && op != kGetNext && op != kGetPrev) return kBadOperation;
+  if ((op == kGetNext || op == kGetPrev) && keyNo == 0) keyNo = h->keyPath + 1;
+  if (keyNo < 1 || keyNo > st->KeyCount()) return kBadKeyNumber;
+  if (recordLength < 0 || wanted < 0) return kBadRecordLength;
+  if (!records && recordLength > 0 && wanted > 0) return kBadRecordBuffer;
+  const int k = keyNo - 1;
+  const bool forward = op == kGetFirst || op == kGetNext;
+  if ((op == kGetNext || op == kGetPrev) && !h->hasPos) return kNoCurrentRecord;
+  if (h->atKey != k) h->at = {};
+  auto* out = static_cast<uint8_t*>(records);
+  // The entry last delivered; the handle's position follows it only at the end, so the steps
+  // in between cost no more than the walk itself.
+  std::string& entry = entry_;
+  std::string last = op == kGetFirst || op == kGetLast ? std::string() : h->pos[size_t(k)];
+  Status s = kOk;
+  int32_t n = 0;
+  while (n < wanted) {
+    bool found = false;
+    if (last.empty()) {
+      s = st->FindKey(k, forward ? Seek::kFirst : Seek::kLast, {}, &entry, &found, &h->at);
+    } else {
+      s = st->StepKey(k, &h->at, last, forward, &entry, &found);
+    }
+    if (s != kOk) break;
+    if (!found) {
+      s = kEndOfFile;
+      break;
+    }
+    if (recordLength > 0) {
+      if ((s = Fetch(h, k, entry)) != kOk) break;
+      const size_t part = std::min(record_.size(), size_t(recordLength));
+      uint8_t* slot = out + size_t(n) * size_t(recordLength);
+      std::memcpy(slot, record_.data(), part);
+      std::memset(slot + part, 0, size_t(recordLength) - part);
+    } else if (entry.size() != st->def().keys[size_t(k)].length + 8) {
+      s = kCorrupt;
+      break;
+    }
+    if (numbers) numbers[n] = Store::EntryId(entry);
+    last.swap(entry);
+    // The cache stays bounded however many records one call asks for.
+    if (++n % 256 == 0 && (s = st->Settle()) != kOk) break;
+  }
+  h->atKey = s == kOk ? k : -1;
+  if (n > 0) {
+    // The last record delivered becomes the current one, with its entries in every key.
+    Status r = kOk;
+    if (recordLength == 0 || s != kOk) r = Fetch(h, k, last);
+    if (r == kOk) {
+      SetCurrent(h, record_.data(), Store::EntryId(last));
+      h->keyPath = k;
+    } else if (s == kOk || s == kEndOfFile) {
+      s = r;
+    }
+  }
+  *count = n;
+  const Status settle = st->Settle();
+  return s == kOk ? settle : s;
 }
 
 Status RecordManager::Position(int32_t op, Handle* h, void* rec, int32_t recLen, const void* key,

@@ -56,6 +56,18 @@ class RecordManager {
   Status Op(int32_t op, int32_t handle, void* rec, int32_t recLen, const void* key, int32_t keyLen,
             int32_t keyNo);
 
+  // Bulk read: up to *count records of key keyNo's order, one after another, in a single call.
+  // op kGetFirst or kGetLast starts at that end of the order; kGetNext or kGetPrev goes on
+  // from the handle's current record; the records that follow are taken in the same direction.
+  // Each record fills recordLength bytes of `records` (a longer record is cut there, a shorter
+  // one padded with zeros; 0 reads no record at all, only the order); `numbers`, when given,
+  // receives each record's number, which names it in this file for as long as it exists
+  // (an update keeps it). The last record read becomes the current one, as Get Next would
+  // leave it. *count returns how many were read: the status is kOk when all were, kEndOfFile
+  // when the order ended first, else the failure met (the records before it are delivered).
+  Status GetMany(int32_t op, int32_t handle, void* records, int32_t recordLength,
+                 uint64_t* numbers, int32_t* count, int32_t keyNo);
+
   // Batch form: between Begin and Commit the writes of every handle on the file are applied
   // but made durable together by Commit, with one checkpoint. A failure inside the batch
   // discards all of it. Abort discards it on purpose.
@@ -68,6 +80,8 @@ class RecordManager {
   struct Handle;
   Handle* Find(int32_t handle);
   Status Read(Handle* h, int k, const std::string& entry, void* rec, int32_t recLen);
+  // Reads and checks the record behind key entry `entry` of key k into record_.
+  Status Fetch(Handle* h, int k, const std::string& entry);
   Status Position(int32_t op, Handle* h, void* rec, int32_t recLen, const void* key, int32_t keyLen,
                   int32_t keyNo);
   Status Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen);

@@ -100,6 +100,16 @@ int32_t WINAPI rm_Op(int32_t* op, int32_t* handle, void* record, int32_t* record
       rm::kOutOfMemory);
 }
 
+int32_t WINAPI rm_GetMany(int32_t* op, int32_t* handle, void* records, int32_t* recordLength,
+                          uint64_t* numbers, int32_t* count, int32_t* keyNumber) {
+  return Guard(
+      [&] {
+        return Manager().GetMany(Value(op, 0), Value(handle, 0), records, Value(recordLength, -1),
+                                 numbers, count, Value(keyNumber, 0));
+      },
+      rm::kOutOfMemory);
+}
+
 int32_t WINAPI rm_BeginBatch(int32_t* handle) {
   return Guard([&] { return Manager().BeginBatch(Value(handle, 0)); }, rm::kOutOfMemory);
 }

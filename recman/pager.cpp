@@ -141,17 +141,50 @@ Status Pager::Get(uint32_t pgno, Page** out) {
     return kOk;
   }
   if (pgno < 2 || pgno >= npages_) return kCorrupt;
+  // Misses that move forward through the file (a walk of records stored one after another)
+  // read the pages after this one with it, in one call.
+  const bool forward = pgno > lastMiss_ && pgno - lastMiss_ <= kReadAhead;
+  lastMiss_ = pgno;
   Page* p = NewPage(pgno);
   size_t got = 0;
-  Status s = file_->ReadAt(uint64_t(pgno) * kPageSize, p->data, kPageSize, &got);
-  if (s == kOk && got != kPageSize) s = kCorrupt;
-  if (s == kOk) s = Check(pgno, p->data);
-  if (s == kOk && (node::IsLeaf(p->data) || node::IsBranch(p->data))) s = node::Validate(p->data);
+  Status s;
+  if (forward) {
+    s = ReadAhead(pgno, p);
+  } else {
+    s = file_->ReadAt(uint64_t(pgno) * kPageSize, p->data, kPageSize, &got);
+    if (s == kOk && got != kPageSize) s = kCorrupt;
+  }
+  if (s == kOk) s = Checked(pgno, p->data);
   if (s != kOk) {
     Evict(p);
     return s;
   }
   *out = p;
+  return kOk;
+}
+
+Status Pager::Checked(uint32_t pgno, const uint8_t* data) {
+  Status s = Check(pgno, data);
+  if (s == kOk && (node::IsLeaf(data) || node::IsBranch(data))) s = node::Validate(data);
+  return s;
+}
+
+Status Pager::ReadAhead(uint32_t pgno, Page* p) {
+  const uint32_t n = std::min<uint32_t>(kReadAhead, npages_ - pgno);
+  ahead_.resize(size_t(n) * kPageSize);
+  size_t got = 0;
+  Status s = file_->ReadAt(uint64_t(pgno) * kPageSize, ahead_.data(), ahead_.size(), &got);
+  if (s != kOk) return s;
+  if (got < kPageSize) return kCorrupt;
+  std::memcpy(p->data, ahead_.data(), kPageSize);
+  // The pages after it join the cache only when absent and sound; a damaged one is left to
+  // be read, and reported, when it is asked for.
+  for (uint32_t i = 1; i < n && size_t(i + 1) * kPageSize <= got; ++i) {
+    const uint8_t* data = ahead_.data() + size_t(i) * kPageSize;
+    if (pages_.Find(pgno + i) || Checked(pgno + i, data) != kOk) continue;
+    Page* q = NewPage(pgno + i);
+    std::memcpy(q->data, data, kPageSize);
+  }
   return kOk;
 }
 

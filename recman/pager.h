@@ -111,6 +111,11 @@ class Pager {
  private:
   bool IsFresh(uint32_t pgno) const { return pgno >= baseNpages_ || freshFromFree_.count(pgno); }
   Page* NewPage(uint32_t pgno);
+  // Check, plus the node layout of tree pages.
+  static Status Checked(uint32_t pgno, const uint8_t* data);
+  // Reads page pgno into p together with the pages after it (to kReadAhead in all); those
+  // that are not cached and pass their checks are cached too.
+  Status ReadAhead(uint32_t pgno, Page* p);
   void Touch(Page* p);
   void Unlink(Page* p);
   void PushFront(Page* p);
@@ -123,6 +128,9 @@ class Pager {
   static constexpr size_t kSlabPages = 16;  // a slab stays below the C library's own-mapping size
   std::vector<std::unique_ptr<Page[]>> slabs_;  // every page the cache ever held
   std::vector<Page*> spare_;                    // pages of the slabs not in use
+  static constexpr uint32_t kReadAhead = 16;  // pages read in one call by a forward walk
+  uint32_t lastMiss_ = 0;                      // the page of the last miss
+  std::vector<uint8_t> ahead_;                 // what one read-ahead call read
   uint64_t tick_ = 0;
   uint64_t version_ = 0;
   Page* head_ = nullptr;

@@ -31,6 +31,14 @@ RECMAN_API BSTR WINAPI rm_GetFileVer(int32_t* handle);
 RECMAN_API int32_t WINAPI rm_SetKeyPath(int32_t* handle, int32_t* key);
 RECMAN_API int32_t WINAPI rm_Op(int32_t* op, int32_t* handle, void* record, int32_t* recordLength,
                                 void* key, int32_t* keyLength, int32_t* keyNumber);
+// Bulk read: up to *count records of key *keyNumber's order in one call, starting as *op says
+// (Get First/Last, or Get Next/Previous from the current record), each in *recordLength bytes
+// of `records` (cut or zero-padded; 0 reads the order only), each record's number into
+// `numbers` (64-bit, may be 0). *count returns how many were read; the result is the status
+// (0 all read, 9 the order ended first, else the failure met after the records delivered).
+RECMAN_API int32_t WINAPI rm_GetMany(int32_t* op, int32_t* handle, void* records,
+                                     int32_t* recordLength, uint64_t* numbers, int32_t* count,
+                                     int32_t* keyNumber);
 // Batch form on the file of `handle` (which must be writable): the writes of every handle
 // until rm_CommitBatch are made durable together; rm_AbortBatch drops all of them.
 RECMAN_API int32_t WINAPI rm_BeginBatch(int32_t* handle);

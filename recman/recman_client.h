@@ -84,6 +84,15 @@ inline int GetByPosition(int handle, int keyNumber, uint32_t position, void* rec
   return Op(kGetByPosition, handle, record, recordLength, bytes, 4, keyNumber);
 }
 
+// Bulk read of up to *count records of key keyNumber's order (see RecordManager::GetMany):
+// op kGetFirst/kGetLast/kGetNext/kGetPrev, recordLength bytes per record (0: the order only),
+// numbers may be null. *count returns how many were read; returns the status.
+inline int GetMany(int op, int handle, int keyNumber, void* records, int recordLength,
+                   uint64_t* numbers, int32_t* count) {
+  int32_t o = op, h = handle, rl = recordLength, kn = keyNumber;
+  return rm_GetMany(&o, &h, records, &rl, numbers, count, &kn);
+}
+
 // The batch form: every write until CommitBatch is made durable together, or dropped by
 // AbortBatch. Each returns its status.
 inline int BeginBatch(int handle) {

@@ -11,7 +11,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+
+#include "recman/recman_ops.h"
+#include "recman/recman_status.h"
 
 namespace store {
 
@@ -38,6 +42,17 @@ class SongStore {
   virtual int32_t Op(int32_t op, int handle, void* record, int32_t recordLength,
                      const void* key, int32_t keyLength, int32_t keyNumber) = 0;
 
+  // Bulk read: up to *count songs of key keyNumber's order into `records`, recordLength bytes
+  // each (a song is cut there or padded with zeros), starting as `op` says (Get First/Last, or
+  // Get Next/Previous from the handle's current song) and going on in that direction; the last
+  // song read becomes the current one. `numbers`, when given, receives a number naming each
+  // song while it exists; a home that has none answers kBadOperation when they are asked for.
+  // *count returns how many were read; returns kOk, kEndOfFile when the order ended first, or
+  // the failure met after the songs delivered. This default takes one step per song, so any
+  // home offers it; the song file reads many per call.
+  virtual int32_t ReadMany(int handle, int32_t op, int32_t keyNumber, void* records,
+                           int32_t recordLength, uint64_t* numbers, int32_t* count);
+
   // Songs in the catalogue, or -status.
   virtual int32_t Count(int handle) = 0;
   virtual int32_t SetKeyPath(int handle, int32_t key) = 0;
@@ -51,5 +66,28 @@ class SongStore {
   // it all); never holds a password.
   virtual std::string LastReason() const = 0;
 };
+
+inline int32_t SongStore::ReadMany(int handle, int32_t op, int32_t keyNumber, void* records,
+                                   int32_t recordLength, uint64_t* numbers, int32_t* count) {
+  constexpr size_t kSongBytes = 3072;
+  const int32_t wanted = *count;
+  *count = 0;
+  if (numbers) return rm::kBadOperation;
+  uint8_t song[kSongBytes];
+  auto* out = static_cast<uint8_t*>(records);
+  const size_t slot = recordLength > 0 ? size_t(recordLength) : 0;
+  const int32_t step = op == rm::kGetLast || op == rm::kGetPrev ? rm::kGetPrev : rm::kGetNext;
+  for (int32_t n = 0; n < wanted; ++n) {
+    const int32_t status = Op(n == 0 ? op : step, handle, song, int32_t(kSongBytes), nullptr, 0,
+                              keyNumber);
+    if (status != rm::kOk) return status;
+    uint8_t* to = out + size_t(n) * slot;
+    const size_t part = slot < kSongBytes ? slot : kSongBytes;
+    std::memcpy(to, song, part);
+    std::memset(to + part, 0, slot - part);
+    *count = n + 1;
+  }
+  return rm::kOk;
+}
 
 }  // namespace store

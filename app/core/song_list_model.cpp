@@ -2,6 +2,7 @@
 #include "app/core/song_list_model.h"
 
 #include <algorithm>
+#include <new>
 #include <string_view>
 
 #include "app/core/date_texts.h"
@@ -37,6 +38,17 @@ constexpr int kWalkOrder = SongBrowser::kIsrcOrder;
 // How many songs the walk reads between two questions whether to go on.
 constexpr uint32_t kSongsPerQuestion = 16;
 
+// The position of the handle's current song in the order of `key` (Get Position).
+int32_t PositionIn(const RecordOp& op, int key, uint32_t& position) {
+  uint8_t bytes[4] = {};
+  const int32_t status = op(rm::kGetPosition, bytes, 4, nullptr, 0, key);
+  if (status == rm::kOk) {
+    position = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+               uint32_t(bytes[3]) << 24;
+  }
+  return status;
+}
+
 std::string Songs(uint32_t n) { return GroupThousands(n) + (n == 1 ? " song" : " songs"); }
 
 }  // namespace
@@ -57,15 +69,27 @@ SongListRow SongListRowOf(const SongRecord& song) {
   return row;
 }
 
+int32_t CurrentPositions(const RecordOp& op, OrderPositions& at) {
+  for (int key = 1; key <= 4; ++key) {
+    if (const int32_t status = PositionIn(op, key, at[size_t(key - 1)]); status != rm::kOk)
+      return status;
+  }
+  return rm::kOk;
+}
+
 int OrderOfColumn(int column) {
   return column >= kListArtist && column <= kListIsrc ? column + 1 : 0;
 }
 
 int ColumnOfOrder(int key) { return key - 1; }
 
-SongListModel::SongListModel(SongFileCalls file, uint8_t (*fold)(uint8_t))
-    : file_(std::move(file)), fold_(fold), cache_(kCacheSlots) {
-  Refresh();
+SongListModel::SongListModel(SongFileCalls file, uint8_t (*fold)(uint8_t), ReadManyCall readMany)
+    : file_(std::move(file)),
+      fold_(fold),
+      readMany_(std::move(readMany)),
+      index_(fold),
+      cache_(kCacheSlots) {
+  Reload();
 }
 
 void SongListModel::SetOrder(int key) {
@@ -74,10 +98,61 @@ void SongListModel::SetOrder(int key) {
                : SongBrowser::kArtistOrder;
   failureTaken_ = false;
   failure_ = 0;
-  Refresh();
+  Reload();
 }
 
 void SongListModel::Refresh() {
+  index_.Clear();
+  Reload();
+}
+
+bool SongListModel::KeepMatches(bool followed) {
+  if (!followed || !Filtering() || scanning_) {
+    Reload();
+    return false;
+  }
+  const int32_t n = file_.count();
+  songs_ = n > 0 ? static_cast<uint32_t>(n) : 0;
+  for (CacheSlot& slot : cache_) slot.position = UINT32_MAX;
+  return true;
+}
+
+void SongListModel::DropIndex() {
+  index_.Clear();
+  readMany_ = nullptr;
+  RestartScan();
+}
+
+void SongListModel::SongRemoved(const OrderPositions& at) {
+  bool followed = false;
+  try {
+    followed = index_.Removed(at);
+  } catch (const std::bad_alloc&) {
+    DropIndex();
+  }
+  if (!KeepMatches(followed)) return;
+  // The matches after the song move up a row; the song itself goes.
+  const uint32_t p = at[size_t(order_ - 1)];
+  auto it = std::lower_bound(matches_.begin(), matches_.end(), p);
+  if (it != matches_.end() && *it == p) it = matches_.erase(it);
+  for (; it != matches_.end(); ++it) --*it;
+}
+
+void SongListModel::SongAdded(const SongRecord& song, const OrderPositions& at) {
+  bool followed = false;
+  try {
+    followed = index_.Added(song.bytes, at);
+  } catch (const std::bad_alloc&) {
+    DropIndex();
+  }
+  if (!KeepMatches(followed)) return;
+  const uint32_t p = at[size_t(order_ - 1)];
+  auto it = std::lower_bound(matches_.begin(), matches_.end(), p);
+  for (auto later = it; later != matches_.end(); ++later) ++*later;
+  if (index_.MatchesAt(order_, p, needle_, codeNeedle_)) matches_.insert(it, p);
+}
+
+void SongListModel::Reload() {
   const int32_t n = file_.count();
   if (n < 0) NoteFailure(-n);
   songs_ = n > 0 ? static_cast<uint32_t>(n) : 0;
@@ -100,13 +175,7 @@ int32_t SongListModel::ReadPosition(int order, uint32_t position, SongRecord& so
 }
 
 int32_t SongListModel::CurrentPosition(uint32_t& position) {
-  uint8_t bytes[4] = {};
-  const int32_t status = file_.op(rm::kGetPosition, bytes, 4, nullptr, 0, order_);
-  if (status == rm::kOk) {
-    position = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-               uint32_t(bytes[3]) << 24;
-  }
-  return status;
+  return PositionIn(file_.op, order_, position);
 }
 
 void SongListModel::NoteFailure(int32_t status) {
@@ -190,6 +259,8 @@ void SongListModel::RestartScan() {
   matches_.clear();
   matches_.shrink_to_fit();
   scanNext_ = 0;
+  markNext_ = 0;
+  marked_.clear();
   scanning_ = Filtering();
 }
 
@@ -212,8 +283,46 @@ bool SongListModel::Matches(const SongRecord& song) {
   return false;
 }
 
+void SongListModel::IndexSlice(const std::function<bool()>& goOn) {
+  if (!index_.Built()) {
+    const int32_t status = index_.Build(
+        readMany_,
+        [this](int key, uint32_t position) { return ReadPosition(key, position, buffer_); }, songs_,
+        goOn);
+    if (status != rm::kOk) {
+      NoteFailure(status);
+      scanning_ = false;
+      return;
+    }
+    if (!index_.Built()) return;
+    if (index_.Songs() != songs_) {  // songs came or went since the count was read
+      const int32_t n = file_.count();
+      songs_ = n > 0 ? static_cast<uint32_t>(n) : 0;
+      for (CacheSlot& slot : cache_) slot.position = UINT32_MAX;
+      if (index_.Songs() != songs_) {
+        index_.Clear();
+        return;
+      }
+    }
+  }
+  if (!index_.Mark(needle_, codeNeedle_, markNext_, marked_, goOn)) return;
+  matches_ = index_.Positions(order_, marked_);
+  marked_ = {};
+  scanning_ = false;
+}
+
 void SongListModel::ScanSlice(const std::function<bool()>& goOn) {
   if (!Searching()) return;
+  if (readMany_) {
+    try {
+      IndexSlice(goOn);
+      return;
+    } catch (const std::bad_alloc&) {
+      // No room for the copy (a 32-bit process whose address space is cut up): the filter
+      // walks the song file instead, from the start.
+      DropIndex();
+    }
+  }
   // A slice that throws (memory ran out) ends the walk with the rows found before it.
   scanning_ = false;
   std::vector<uint32_t> found;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/core/song_browser.h"
+#include "app/core/song_filter_index.h"
 #include "app/core/song_record.h"
 
 namespace app {
@@ -41,19 +42,35 @@ int OrderOfColumn(int column);
 // The column whose head marks key order `key`.
 int ColumnOfOrder(int key);
 
+// Where the current song of the handle `op` reaches stands in each of the four orders (Get
+// Position by key 1..4): what the list is told of a song written through that handle. Returns
+// the status of the first failed call.
+int32_t CurrentPositions(const RecordOp& op, OrderPositions& at);
+
 class SongListModel {
  public:
   // `file` reaches the list's own handle; `fold` is the song file's key folding of one byte
-  // (rm::FoldByte), so the filter matches as the keys compare.
-  SongListModel(SongFileCalls file, uint8_t (*fold)(uint8_t));
+  // (rm::FoldByte), so the filter matches as the keys compare. With `readMany` (the store's
+  // bulk read on the same handle, song numbers and all) the filter searches a copy of the
+  // searched fields in memory, built on the first filter; without it the filter walks the
+  // songs through `file`.
+  SongListModel(SongFileCalls file, uint8_t (*fold)(uint8_t), ReadManyCall readMany = {});
 
   // The key order shown (1..4). Switching drops the cached rows and starts a filter over.
   int order() const { return order_; }
   void SetOrder(int key);
 
-  // The song file changed: re-reads the number of songs, drops the cached rows and starts a
-  // filter over, since the positions of its matches may have moved.
+  // The song file changed in ways not told song by song (an import, a restore): re-reads the
+  // number of songs, drops the cached rows and what the filter keeps, and starts a filter over,
+  // since the positions of its matches may have moved.
   void Refresh();
+
+  // One song written through another handle, told with where it stood before (`at`, in each
+  // order, before it was deleted or changed) and where it stands now (after it was added or
+  // changed; `song` holds it): the rows and the filter's matches follow it without walking
+  // the file again. Where the list cannot follow, it refreshes as above.
+  void SongRemoved(const OrderPositions& at);
+  void SongAdded(const SongRecord& song, const OrderPositions& at);
 
   // The number of rows: every song, or while filtering the matches found so far.
   uint32_t RowCount() const;
@@ -90,6 +107,9 @@ class SongListModel {
   // the last slice stopped. A read that fails ends the walk with what was found.
   void ScanSlice(const std::function<bool()>& goOn);
 
+  // The bytes the filter keeps in memory besides its results.
+  size_t FilterBytes() const { return index_.Bytes(); }
+
   // "412,907 of 1,000,000" for the selected row (`selected` < 0: none), or while filtering
   // "37 songs match" / "Searching... 12 songs so far".
   std::string StatusText(int64_t selected) const;
@@ -100,6 +120,16 @@ class SongListModel {
 
  private:
   int32_t ReadPosition(int order, uint32_t position, SongRecord& song);
+  // Re-reads the count and drops the cached rows and the filter's results.
+  void Reload();
+  // After a write told song by song: true when the filter's results may be moved along with
+  // it (the index `followed` it and a finished filter is shown); otherwise the list reloads.
+  // Either way the count is read again and the cached rows go.
+  bool KeepMatches(bool followed);
+  // Gives up the copy in memory for good (no room for it): the filter walks the file.
+  void DropIndex();
+  // The filter's slice over what it keeps in memory: builds it first when needed.
+  void IndexSlice(const std::function<bool()>& goOn);
   // The filter's walk from scanNext_ while `goOn` agrees; the positions (in the order shown) of
   // the matches it meets go to `found`. Returns the status of a failed read, else 0.
   int32_t Walk(const std::function<bool()>& goOn, std::vector<uint32_t>& found);
@@ -117,6 +147,10 @@ class SongListModel {
 
   SongFileCalls file_;
   uint8_t (*fold_)(uint8_t);
+  ReadManyCall readMany_;
+  SongFilterIndex index_;
+  uint32_t markNext_ = 0;          // the next song the filter looks at in memory
+  std::vector<uint64_t> marked_;   // the songs found so far, a bit each
   int order_ = SongBrowser::kArtistOrder;
   uint32_t songs_ = 0;
   std::vector<CacheSlot> cache_;

@@ -2,9 +2,10 @@
 //   open      - Search > Song List until the list has drawn its first rows
 //   jump      - the list brought to a random song (as a drag of the thumb does) until the rows
 //               there are drawn
-//   filter    - a filter text typed until the walk has looked at every song, and meanwhile the
-//               longest a message sent to the window waited for it (what a key pressed during
-//               the walk waits at most)
+//   filter    - the first filter on the opened file (with the building of what the filter
+//               keeps), then texts typed, each from the keystroke until the whole result is
+//               shown, with the first rows and the longest a message sent to the window waited
+//               meanwhile (what a key pressed during the search waits at most)
 // Usage: song_list_ui_bench <folder holding VORLAN.DAT> [jumps] [filter text]
 // The song file is copied into a fresh program folder so the original stays untouched.
 #include <windows.h>
@@ -88,24 +89,45 @@ int main(int argc, char** argv) {
            times.back(), jumps);
   }
 
-  t0 = Now();
-  e2e::SetText(e2e::Control(window, kFilter), filter);
-  const double typed = Now() - t0;
-  double longestWait = 0;
-  std::string status;
-  for (;;) {
-    const double s0 = Now();
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
-    longestWait = std::max(longestWait, Now() - s0);
-    status = e2e::ControlText(window, kStatus);
-    if (status.find("Searching") == std::string::npos || Now() - t0 > 600000) break;
-    Sleep(5);
+  // A filter text typed, until the status no longer says "Searching": the time from the
+  // keystroke to the whole result, until the first rows were there, and the longest a message
+  // sent to the window waited meanwhile.
+  struct Filtered {
+    double whole = 0, firstRows = -1, typed = 0, longestWait = 0;
+    std::string status;
+  };
+  auto runFilter = [&](const std::string& text) {
+    Filtered f;
+    const double start = Now();
+    e2e::SetText(e2e::Control(window, kFilter), text);
+    f.typed = Now() - start;
+    for (;;) {
+      const double s0 = Now();
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+      f.longestWait = std::max(f.longestWait, Now() - s0);
+      if (f.firstRows < 0 && SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > 0)
+        f.firstRows = Now() - start;
+      f.status = e2e::ControlText(window, kStatus);
+      if (f.status.find("Searching") == std::string::npos || Now() - start > 600000) break;
+      Sleep(1);
+    }
+    f.whole = Now() - start;
+    if (f.firstRows < 0) f.firstRows = f.whole;
+    return f;
+  };
+  // The first filter on the freshly opened file builds what the filter keeps.
+  const Filtered first = runFilter(filter);
+  printf("first filter %.0f ms (%s); longest wait of a message meanwhile %.1f ms\n", first.whole,
+         first.status.c_str(), first.longestWait);
+  runFilter("");
+  for (const std::string& text : {filter, std::string("e"), filter + "s"}) {
+    const Filtered f = runFilter(text);
+    printf(
+        "filter \"%s\": %.0f ms for the whole walk (%s); the text took %.1f ms; longest wait "
+        "of a message meanwhile %.1f ms; first rows %.0f ms\n",
+        text.c_str(), f.whole, f.status.c_str(), f.typed, f.longestWait, f.firstRows);
   }
-  printf(
-      "filter \"%s\": %.0f ms for the whole walk (%s); the text took %.1f ms; longest wait "
-      "of a message meanwhile %.1f ms\n",
-      filter.c_str(), Now() - t0, status.c_str(), typed, longestWait);
 
   PostMessageA(window, WM_CLOSE, 0, 0);
   PostMessageA(main, WM_COMMAND, IDCANCEL, 0);

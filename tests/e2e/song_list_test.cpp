@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -261,6 +262,22 @@ TEST(SongList, TheFormsWritesShowInTheOpenList) {
   list.Sync();
   EXPECT_EQ(s.Field(kIdArtist), "Bert");
   EXPECT_EQ(list.Column(1).back(), "Changed");
+
+  // Filtered: a song the form stores joins the matches at once, and one it changes away
+  // leaves them.
+  ASSERT_TRUE(list.Filter("yes"));
+  EXPECT_EQ(list.Column(1), std::vector<std::string>{"Yesterday"});
+  e2e::SetText(e2e::Control(s.main, kIdTitle), "Yes Sir");
+  e2e::PostCommand(s.main, kIdNext);
+  box = s.NextBox();
+  ASSERT_EQ(box.caption, "Save Changes");
+  s.Answer(box, IDYES);
+  list.Sync();
+  std::vector<std::string> titles = list.Column(1);
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Yes Sir", "Yesterday"}));
+  EXPECT_EQ(list.Status(), "2 songs match");
+  ASSERT_TRUE(list.Filter(""));
   // Under Wine the main window, activated again by its question, may stay above the list it
   // owns; the list is raised for its picture.
   SetWindowPos(list.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

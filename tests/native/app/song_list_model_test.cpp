@@ -73,6 +73,72 @@ class SongListFile : public ::testing::Test {
     return out;
   }
 
+  // A model that filters in memory, built through the engine's bulk read on the list's handle;
+  // bulkReads_ counts the calls.
+  SongListModel InMemoryModel() {
+    return SongListModel(
+        {[this](int32_t op, void* rec, int32_t len, const void* key, int32_t keyLen,
+                int32_t keyNo) { return rm_.Op(op, list_, rec, len, key, keyLen, keyNo); },
+         [this] { return rm_.Count(list_); }},
+        rm::FoldByte,
+        [this](int32_t op, int32_t key, void* records, int32_t length, uint64_t* numbers,
+               int32_t* count) {
+          ++bulkReads_;
+          return rm_.GetMany(op, list_, records, length, numbers, count, key);
+        });
+  }
+
+  // The positions in order `key` of the songs whose artist, title, album or ISRC (as stored,
+  // padding and all) contains `text`, both folded: read song by song on a handle of its own.
+  std::vector<uint32_t> Reference(int key, const std::string& text) {
+    std::string needle;
+    for (char c : text) needle += char(rm::FoldByte(uint8_t(c)));
+    const int32_t h = rm_.Open(file_.path().c_str(), rm::kModeReadOnly);
+    std::vector<uint32_t> out;
+    SongRecord r;
+    int32_t status = rm_.Op(rm::kGetFirst, h, r.bytes, kSongRecordSize, nullptr, 0, key);
+    for (uint32_t p = 0; status == rm::kOk; ++p) {
+      for (const Field& f : {field::artist, field::title, field::album, field::isrc}) {
+        std::string folded;
+        for (size_t i = 0; i < f.size; ++i) folded += char(rm::FoldByte(r.bytes[f.offset + i]));
+        if (folded.find(needle) != std::string::npos) {
+          out.push_back(p);
+          break;
+        }
+      }
+      status = rm_.Op(rm::kGetNext, h, r.bytes, kSongRecordSize, nullptr, 0, key);
+    }
+    EXPECT_EQ(status, rm::kEndOfFile);
+    rm_.Close(h);
+    return out;
+  }
+
+  static std::vector<uint32_t> Positions(const SongListModel& m) {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < m.RowCount(); ++i) out.push_back(m.PositionOf(i));
+    return out;
+  }
+
+  // Writes through the main handle as the form does and tells the model where the song stood
+  // and stands, as the window is told.
+  void WriteAndTell(SongListModel& m, int32_t op, SongRecord* song) {
+    const RecordOp main = [this](int32_t o, void* rec, int32_t len, const void* key, int32_t keyLen,
+                                 int32_t keyNo) {
+      return rm_.Op(o, file_.handle(), rec, len, key, keyLen, keyNo);
+    };
+    OrderPositions before{}, after{};
+    if (op != rm::kInsert) {
+      ASSERT_EQ(CurrentPositions(main, before), rm::kOk);
+    }
+    ASSERT_EQ(main(op, song ? song->bytes : nullptr, song ? kSongRecordSize : 0, nullptr, 0, 0),
+              rm::kOk);
+    if (op != rm::kInsert) m.SongRemoved(before);
+    if (op != rm::kDelete) {
+      ASSERT_EQ(CurrentPositions(main, after), rm::kOk);
+      m.SongAdded(*song, after);
+    }
+  }
+
   static void ScanAll(SongListModel& m) {
     while (m.Searching()) m.ScanSlice([] { return true; });
   }
@@ -81,6 +147,7 @@ class SongListFile : public ::testing::Test {
   rm::RecordManager& rm_ = file_.rm();
   int32_t list_ = 0;
   std::map<int32_t, int32_t> faults_;  // operation -> status it fails with
+  int bulkReads_ = 0;
 };
 
 // Artist order: anna, Bert, Beyonc\xE9, Carla, Dora; "\xE9" is e acute in code page 1252.
@@ -236,7 +303,6 @@ TEST_F(SongListFile, FilterDashesMatchTheCodeAsShownOrStored) {
        {"Cy", "GBXYZ26 Mix", "X", ""},
        {"Dee", "GB-XYZ-26 Live", "X", ""},
        {"Eve", "Plain", "X", ""}});
-  SongListModel m = Model();
   const struct {
     const char* typed;
     std::vector<std::string> artists;  // artist order
@@ -246,16 +312,20 @@ TEST_F(SongListFile, FilterDashesMatchTheCodeAsShownOrStored) {
       {"GBXYZ26", {"Ann", "Cy", "Jay-Z"}},  // Dee's title has dashes where this has none
       {"26-00003", {"Bob"}},
       {"-26-000", {"Ann", "Bob", "Jay-Z"}},
-      {"gb-xyz26", {"Ann", "Jay-Z"}},  // dashes anywhere in a code
-      {"y-Z", {"Ann", "Jay-Z"}},       // Jay-Z's name as typed, Ann's code ignoring the dash
-      {"e-g", {"Ann"}},                // in a title only as typed
+      {"gb-xyz26", {"Ann", "Jay-Z"}},         // dashes anywhere in a code
+      {"y-Z", {"Ann", "Jay-Z"}},              // Jay-Z's name as typed, Ann's code ignoring the dash
+      {"e-g", {"Ann"}},                       // in a title only as typed
       {"-", {"Ann", "Bob", "Dee", "Jay-Z"}},  // every code shown has them; Eve's blank one not
       {"GB XYZ", {}},
   };
-  for (const auto& c : cases) {
-    m.SetFilter(c.typed);
-    ScanAll(m);
-    EXPECT_EQ(Column(m, kListArtist), c.artists) << c.typed;
+  // Both ways of filtering: the walk through the song file and the copy kept in memory.
+  for (bool inMemory : {false, true}) {
+    SongListModel m = inMemory ? InMemoryModel() : Model();
+    for (const auto& c : cases) {
+      m.SetFilter(c.typed);
+      ScanAll(m);
+      EXPECT_EQ(Column(m, kListArtist), c.artists) << c.typed << (inMemory ? " (copy)" : " (walk)");
+    }
   }
 }
 
@@ -296,6 +366,129 @@ TEST_F(SongListFile, AChangeToTheFileShowsAfterRefreshFilteredOrNot) {
   EXPECT_EQ(m.RowCount(), 5u);
 }
 
+TEST_F(SongListFile, FilterInMemoryFindsWhatTheWalkFinds) {
+  Add(kFive);
+  Add({{"\xC9mile", "Caf\xE9 Noir", "No\xEBl", "FRXYZ0100001"},
+       {"emile", "Exactly forty bytes of title text, end!!", "ce", ""},
+       {"Zed", std::string(35, 'x') + "Beyon", "ce", ""},
+       {"Ann  Lee", "Two  Spaces", "", ""}});
+  const std::string longest(41, 'x');  // longer than any field
+  struct Case {
+    const char* text;
+    int songs;  // matches, -1 when not filtering
+  };
+  const Case cases[] = {
+      {"", -1},
+      {"a", 8},
+      {"E", 9},
+      {"\xC9", 9},     // E acute folds to e
+      {"beyonce", 2},  // Beyonc\xE9 and "Beyonce Covers"; not across two fields
+      {"cafe", 1},     // only across the accent
+      {"CAF\xC9 n", 1},
+      {"noel", 1},
+      {"gbaaa0500", 4},  // ISRC
+      {longest.c_str(), 0},
+      {"ce ", 4},     // into the padding: "ce" ends two albums, an artist, and
+                      // "beyonce " starts an album
+      {"end!! ", 0},  // a title with no padding after it
+      {"end!!", 1},
+      {"  ", 9},  // padding, or two spaces inside a field
+      {"e  ", 7},
+  };
+  SongListModel walk = Model(), memory = InMemoryModel();
+  for (int key = 1; key <= 4; ++key) {
+    walk.SetOrder(key);
+    memory.SetOrder(key);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string("key ") + std::to_string(key) + ", \"" + c.text + "\"");
+      walk.SetFilter(c.text);
+      memory.SetFilter(c.text);
+      ScanAll(walk);
+      ScanAll(memory);
+      EXPECT_EQ(memory.TakeFailure(), 0);
+      if (c.songs < 0) {
+        EXPECT_FALSE(memory.Filtering());
+        EXPECT_EQ(memory.RowCount(), 9u);
+        continue;
+      }
+      const std::vector<uint32_t> expected = Reference(key, c.text);
+      EXPECT_EQ(expected.size(), size_t(c.songs));
+      EXPECT_EQ(Positions(memory), expected);
+      EXPECT_EQ(Positions(walk), expected);
+    }
+  }
+}
+
+TEST_F(SongListFile, WritesShowInTheFilteredListAtOnceWithoutWalkingTheFileAgain) {
+  Add(kFive);
+  SongListModel m = InMemoryModel();
+  m.SetFilter("ll");  // Yellow, Hello...
+  ScanAll(m);
+  ASSERT_EQ(Positions(m), Reference(1, "ll"));
+  const int builtWith = bulkReads_;
+  ASSERT_GT(builtWith, 0);
+
+  // Changed, added, changed into a match, deleted: each shows at once in every order.
+  SongRecord anna;
+  const std::string key = KeyValue("anna", 1);
+  ASSERT_EQ(rm_.Op(rm::kGetEqual, file_.handle(), anna.bytes, kSongRecordSize, key.data(), 40, 1),
+            rm::kOk);
+  StoreFixed(anna, field::title, "Yellow Submarine");
+  WriteAndTell(m, rm::kUpdate, &anna);
+  EXPECT_EQ(Positions(m), Reference(1, "ll"));
+  SongRecord aaron = Record({"Aaron", "Hello", "X", "GBAAA0500004"});
+  WriteAndTell(m, rm::kInsert, &aaron);
+  EXPECT_EQ(Positions(m), Reference(1, "ll"));
+  EXPECT_EQ(Column(m, kListArtist), (std::vector<std::string>{"Aaron", "anna"}));
+  EXPECT_EQ(m.SongCount(), 6u);
+  const std::string carla = KeyValue("Carla", 1);
+  SongRecord r;
+  ASSERT_EQ(rm_.Op(rm::kGetEqual, file_.handle(), r.bytes, kSongRecordSize, carla.data(), 40, 1),
+            rm::kOk);
+  StoreFixed(r, field::album, "Hollow");
+  StoreFixed(r, field::artist, "Aardvark");  // moves to the top of the artist order
+  WriteAndTell(m, rm::kUpdate, &r);
+  EXPECT_EQ(Column(m, kListArtist), (std::vector<std::string>{"Aardvark", "Aaron", "anna"}));
+  ASSERT_EQ(rm_.Op(rm::kGetEqual, file_.handle(), r.bytes, kSongRecordSize,
+                   KeyValue("Aaron", 1).data(), 40, 1),
+            rm::kOk);
+  WriteAndTell(m, rm::kDelete, nullptr);
+  EXPECT_EQ(Column(m, kListArtist), (std::vector<std::string>{"Aardvark", "anna"}));
+  EXPECT_FALSE(m.Searching());
+  for (int order = 1; order <= 4; ++order) {
+    m.SetOrder(order);
+    ScanAll(m);
+    EXPECT_EQ(Positions(m), Reference(order, "ll")) << "order " << order;
+  }
+  m.SetFilter("");
+  EXPECT_EQ(m.RowCount(), 5u);
+  EXPECT_EQ(bulkReads_, builtWith) << "the file was read again";
+
+  // A change not told song by song (an import, a restore): built again, and right.
+  Add({{"Zelda", "Lullaby", "", ""}});
+  m.Refresh();
+  m.SetFilter("ll");
+  ScanAll(m);
+  EXPECT_GT(bulkReads_, builtWith);
+  EXPECT_EQ(Positions(m), Reference(4, "ll"));
+}
+
+TEST_F(SongListFile, AWriteWhileTheFilterIsBuiltIsNotLost) {
+  Add(kFive);
+  SongListModel m = InMemoryModel();
+  m.SetOrder(2);
+  m.SetFilter("a");
+  m.ScanSlice([] { return false; });  // one bulk read, then the question
+  EXPECT_TRUE(m.Searching());
+  EXPECT_EQ(m.StatusText(-1), "Searching... 0 songs so far");
+  SongRecord song = Record({"Nadia", "Mango", "", ""});
+  WriteAndTell(m, rm::kInsert, &song);
+  m.ScanSlice([] { return false; });  // the handle was moved meanwhile
+  ScanAll(m);
+  EXPECT_EQ(Positions(m), Reference(2, "a"));
+  EXPECT_EQ(m.TakeFailure(), 0);
+}
+
 TEST_F(SongListFile, AFailedReadIsToldOnceAndTheListKeepsWhatItHas) {
   Add(kFive);
   SongListModel m = Model();
@@ -331,13 +524,13 @@ TEST_F(SongListFile, AFailedReadIsToldOnceAndTheListKeepsWhatItHas) {
 TEST_F(SongListFile, AWalkThatRunsOutOfMemoryEndsWithTheRowsFound) {
   Add(kFive);
   int steps = 0;
-  SongListModel m({[&](int32_t op, void* rec, int32_t len, const void* key, int32_t keyLen,
-                       int32_t keyNo) {
-                     if (op == rm::kGetNext && ++steps == 2) throw std::bad_alloc();
-                     return rm_.Op(op, list_, rec, len, key, keyLen, keyNo);
-                   },
-                   [this] { return rm_.Count(list_); }},
-                  rm::FoldByte);
+  SongListModel m(
+      {[&](int32_t op, void* rec, int32_t len, const void* key, int32_t keyLen, int32_t keyNo) {
+         if (op == rm::kGetNext && ++steps == 2) throw std::bad_alloc();
+         return rm_.Op(op, list_, rec, len, key, keyLen, keyNo);
+       },
+       [this] { return rm_.Count(list_); }},
+      rm::FoldByte);
   m.SetFilter("a");
   EXPECT_THROW(m.ScanSlice([] { return true; }), std::bad_alloc);
   EXPECT_FALSE(m.Searching());

@@ -108,6 +108,19 @@ class RecmanDamageTest : public ::testing::Test {
         std::string walk =
             what + ", key " + std::to_string(k) + (op == rm::kGetFirst ? " up" : " down");
         EXPECT_TRUE(s == rm::kEndOfFile || s == rm::kCorrupt) << walk << ": status " << s;
+        // The bulk read meets the damage where the steps met it, having handed out the same
+        // records before it.
+        std::vector<std::string> bulk;
+        std::vector<char> many(50 * 3072);
+        rm::Status b = rm::kOk;
+        for (int start = op; b == rm::kOk && bulk.size() <= written_.size();
+             start = op == rm::kGetFirst ? rm::kGetNext : rm::kGetPrev) {
+          int32_t n = 50;
+          b = m.GetMany(start, h, many.data(), 3072, nullptr, &n, k);
+          for (int32_t i = 0; i < n; ++i) bulk.emplace_back(many.data() + size_t(i) * 3072, 3072);
+        }
+        EXPECT_EQ(b, s) << walk << ": bulk read";
+        EXPECT_TRUE(bulk == seen) << walk << ": bulk read gave other records";
         if (s == rm::kCorrupt) {
           reported = true;
           continue;
