@@ -24,13 +24,9 @@ std::string CreateStatements(const SongLayout& layout) {
   for (size_t k = 1; k <= layout.keys.size(); ++k)
     songs += ",\n  key" + std::to_string(k) + " bytea NOT NULL";
   songs += ",\n  search text NOT NULL DEFAULT ''\n);\n";
-  for (size_t k = 1; k <= layout.keys.size(); ++k) {
-    std::string n = std::to_string(k);
-    songs += "CREATE INDEX songs_key" + n + " ON songs (key" + n + ", seq);\n";
-  }
+  songs += "CREATE EXTENSION IF NOT EXISTS pg_trgm;\n";
+  for (const std::string& index : IndexStatements(layout)) songs += index + ";\n";
   songs +=
-      "CREATE EXTENSION IF NOT EXISTS pg_trgm;\n"
-      "CREATE INDEX songs_search ON songs USING gin (search gin_trgm_ops);\n"
       "CREATE TABLE song_changes (\n"
       "  change bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,\n"
       "  kind char(1) NOT NULL,\n"
@@ -96,6 +92,16 @@ int32_t Check(OdbcConnection* db, const SongLayout& layout, std::string* why) {
 }
 
 }  // namespace
+
+std::vector<std::string> IndexStatements(const SongLayout& layout) {
+  std::vector<std::string> out;
+  for (size_t k = 1; k <= layout.keys.size(); ++k) {
+    std::string n = std::to_string(k);
+    out.push_back("CREATE INDEX songs_key" + n + " ON songs (key" + n + ", seq)");
+  }
+  out.push_back("CREATE INDEX songs_search ON songs USING gin (search gin_trgm_ops)");
+  return out;
+}
 
 std::string SongColumnList(const SongLayout& layout) {
   std::string s;

@@ -105,6 +105,9 @@ int32_t ServerStore::Connect() {
   if (s) return Fail(s);
   // A statement waiting on another user's lock gives up after a few seconds (kServerBusy).
   if ((s = db_->RunText("SET lock_timeout = '5s'")) != 0) return Fail(s);
+  // Every statement planned for its values: a plan made for unknown values may scan a whole
+  // table where the values given would walk a few index entries.
+  if ((s = db_->RunText("SET plan_cache_mode = force_custom_plan")) != 0) return Fail(s);
   std::string why;
   if ((s = EnsureSchema(db_.get(), layout_, &why)) != 0) {
     reason_ = WithoutSecret(why, settings_.password);
@@ -515,7 +518,10 @@ int32_t ServerStore::InsertMany(const uint8_t* records, size_t count) {
   SongRow row;
   Params p;
   Changed();
-  for (size_t done = 0; done < count;) {
+  // The same insert of many rows is planned once: planning thousands of values again for
+  // every statement costs more than storing them.
+  int32_t s = db_->RunText("SET plan_cache_mode = auto");
+  for (size_t done = 0; s == 0 && done < count;) {
     size_t n = std::min(rowsPerStatement, count - done);
     p.Clear();
     std::string sql = "INSERT INTO songs (" + columns_ + ") VALUES ";
@@ -525,11 +531,27 @@ int32_t ServerStore::InsertMany(const uint8_t* records, size_t count) {
       EncodeSong(layout_, records + (done + r) * layout_.recordLength, &row);
       AddRow(layout_, row, &p);
     }
-    int32_t s = db_->Run(sql, p);
-    if (s) return Fail(s);
+    s = db_->Run(sql, p);
     done += n;
   }
-  return 0;
+  if (s == 0) s = db_->RunText("SET plan_cache_mode = force_custom_plan");
+  return s ? Fail(s) : 0;
+}
+
+int32_t ServerStore::BeginBulkLoad() {
+  if (!inBatch_) return rm::kBatchActive;
+  std::string sql = "DROP INDEX songs_search";
+  for (size_t k = 1; k <= layout_.keys.size(); ++k) sql += ", songs_key" + std::to_string(k);
+  int32_t s = db_->RunText(sql);
+  return s ? Fail(s) : 0;
+}
+
+int32_t ServerStore::EndBulkLoad() {
+  if (!inBatch_) return rm::kBatchActive;
+  int32_t s = db_->RunText("SET LOCAL maintenance_work_mem = '256MB'");
+  for (const std::string& sql : IndexStatements(layout_))
+    if (s == 0) s = db_->RunText(sql);
+  return s ? Fail(s) : 0;
 }
 
 int32_t ServerStore::ReadAll(const std::function<bool(const uint8_t* record)>& each) {

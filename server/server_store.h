@@ -64,6 +64,12 @@ class ServerStore : public store::SongStore {
   // Bulk copy in: stores `count` records (layout.recordLength bytes each, one after another) in
   // the order given, many to a statement. Inside a batch they are kept or dropped with it.
   int32_t InsertMany(const uint8_t* records, size_t count);
+  // Around InsertMany inside a batch, for a copy into an empty catalogue: the indexes are
+  // dropped and made again over all the songs at the end, which costs a fraction of keeping
+  // them song by song. Being in the batch's transaction, an aborted copy gets them back as they
+  // were; other users' reads wait until the batch ends. kBatchActive outside a batch.
+  int32_t BeginBulkLoad();
+  int32_t EndBulkLoad();
   // Bulk copy out: every song in insertion order (the order in which a song file given the same
   // songs keeps their duplicates), read in slices; `each` answers false to stop.
   int32_t ReadAll(const std::function<bool(const uint8_t* record)>& each);
