@@ -164,14 +164,23 @@ int ServerStore::Open(int mode) {
 
 void ServerStore::Close(int handle) { handles_.erase(handle); }
 
+int32_t ServerStore::CountRows(const std::string& sql, Params& p, int64_t* n) {
+  int32_t s = db_->Run(sql, p);
+  if (s == 0 && !db_->Fetch(&s) && s == 0) s = store::kServerError;
+  if (s) return Fail(s);
+  *n = db_->IntAt(1);
+  Drain(db_.get());
+  return 0;
+}
+
 int32_t ServerStore::CachedCount(int64_t* n) {
   if (count_ < 0) {
     Params none;
-    int32_t s = db_->Run("SELECT count(*) FROM songs", none);
-    if (s == 0 && !db_->Fetch(&s) && s == 0) s = store::kServerError;
-    if (s) return Fail(s);
-    count_ = db_->IntAt(1);
-    Drain(db_.get());
+    int32_t s = CountRows("SELECT count(*) FROM songs", none, &count_);
+    if (s) {
+      count_ = -1;
+      return s;
+    }
   }
   *n = count_;
   return 0;
@@ -358,9 +367,11 @@ int32_t ServerStore::ByPosition(Handle* h, int k, uint32_t ordinal, void* rec) {
   p.Bytes(m.key);
   p.Int(m.seq);
   p.Int(ordinal - m.ordinal);
+  // The steps from the milestone walk the key's index alone; only the song found is read.
   return Read(h, k,
-              "SELECT seq, version, " + columns_ + " FROM songs WHERE (" + kc +
-                  ", seq) >= (?, ?) ORDER BY " + kc + ", seq LIMIT 1 OFFSET ?",
+              "SELECT seq, version, " + columns_ + " FROM songs WHERE seq = (SELECT seq FROM songs"
+              " WHERE (" + kc + ", seq) >= (?, ?) ORDER BY " + kc + ", seq LIMIT 1 OFFSET ?)"
+              " ORDER BY seq LIMIT 1",
               p, rec);
 }
 
@@ -390,15 +401,30 @@ int32_t ServerStore::Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen) {
   Params q;
   q.Bytes(m.key);
   q.Int(m.seq);
+  // Counted along the key's index from the milestone with a bound, so the plan is an ordered
+  // walk of a few hundred entries whatever the planner guesses about the range (the plain
+  // count measured 180 ms a position in the title order at a million songs, under 6 ms in the
+  // others). Other users' inserts can stretch the gap past the bound; then the plain count
+  // answers.
+  const int64_t bound = int64_t(kMilestoneStep) * 8;
+  q.Int(bound);
   q.Bytes(key);
   q.Int(h->seq);
-  s = db_->Run("SELECT count(*) FROM songs WHERE (" + kc + ", seq) >= (?, ?) AND (" + kc +
-                   ", seq) < (?, ?)",
-               q);
-  if (s == 0 && !db_->Fetch(&s) && s == 0) s = store::kServerError;
-  if (s) return Fail(s);
-  int64_t before = db_->IntAt(1);
-  Drain(db_.get());
+  int64_t before = 0;
+  s = CountRows("SELECT count(*) FROM (SELECT " + kc + " AS key, seq FROM songs WHERE (" + kc +
+                   ", seq) >= (?, ?) ORDER BY " + kc + ", seq LIMIT ?) t WHERE (key, seq) < (?, ?)",
+               q, &before);
+  if (s == 0 && before == bound) {
+    Params all;
+    all.Bytes(m.key);
+    all.Int(m.seq);
+    all.Bytes(key);
+    all.Int(h->seq);
+    s = CountRows("SELECT count(*) FROM songs WHERE (" + kc + ", seq) >= (?, ?) AND (" + kc +
+                      ", seq) < (?, ?)",
+                  all, &before);
+  }
+  if (s) return s;
   Put32(out, uint32_t(std::min<int64_t>(m.ordinal + before, UINT32_MAX)));
   return rm::kOk;
 }

@@ -27,6 +27,7 @@
 namespace srv {
 
 class OdbcConnection;
+class Params;
 
 class ServerStore : public store::SongStore {
  public:
@@ -83,7 +84,7 @@ class ServerStore : public store::SongStore {
   };
   Handle* Find(int handle);
   int32_t Fail(int32_t status);
-  int32_t Read(Handle* h, int k, const std::string& sql, class Params& p, void* rec);
+  int32_t Read(Handle* h, int k, const std::string& sql, Params& p, void* rec);
   int32_t Write(int32_t op, Handle* h, const uint8_t* rec, int32_t recLen);
   int32_t Position(int32_t op, Handle* h, void* rec, int32_t recLen, const void* key,
                    int32_t keyLen, int32_t keyNo);
@@ -91,6 +92,8 @@ class ServerStore : public store::SongStore {
   int32_t Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen);
   int32_t Milestones(int k, std::vector<Milestone>** out);
   int32_t CachedCount(int64_t* n);
+  // Runs a statement whose one row holds one number.
+  int32_t CountRows(const std::string& sql, Params& p, int64_t* n);
   void Changed();
   std::string SelectSql(const std::string& where, const std::string& order) const;
 
