@@ -454,23 +454,83 @@ int32_t ServerStore::Write(int32_t op, Handle* h, const uint8_t* rec, int32_t re
                  p);
   } else {
     p.Int(h->seq);
+    std::string where = " WHERE seq = ?";
+    if (versionCheck_) {
+      p.Int(h->version);
+      where += " AND version = ?";
+    }
     s = db_->Run("UPDATE songs SET (" + columns_ + ") = (" + marks +
-                     "), version = version + 1 WHERE seq = ? RETURNING seq, version",
+                     "), version = version + 1" + where + " RETURNING seq, version",
                  p);
   }
   if (s) return Fail(s);
   Changed();
-  if (!db_->Fetch(&s)) {
-    if (s) return Fail(s);
-    h->hasCurrent = false;  // updated a song deleted meanwhile
-    return rm::kNoCurrentRecord;
-  }
+  // An UPDATE that touched no row gives no rows to fetch (the driver has no cursor for it).
+  if (db_->RowsTouched() == 0) return UpdateRefused(h);
+  if (!db_->Fetch(&s)) return Fail(s ? s : store::kServerError);
   h->seq = db_->IntAt(1);
   h->version = int32_t(db_->IntAt(2));
   Drain(db_.get());
   h->pos = std::move(row.keys);
   h->hasPos = h->hasCurrent = true;
   return rm::kOk;
+}
+
+// An update that touched no row: the song was deleted, or (checking versions) saved by another
+// user since this handle had it.
+int32_t ServerStore::UpdateRefused(Handle* h) {
+  Params p;
+  p.Int(h->seq);
+  int32_t s = db_->Run("SELECT version FROM songs WHERE seq = ?", p);
+  if (s) return Fail(s);
+  bool exists = db_->Fetch(&s);
+  if (s) return Fail(s);
+  Drain(db_.get());
+  if (exists) return store::kSongChanged;
+  h->hasCurrent = false;
+  return versionCheck_ ? store::kSongDeleted : rm::kNoCurrentRecord;
+}
+
+int32_t ServerStore::Serialized(int handle, const std::string& lockName,
+                                const std::function<int32_t()>& work, int attempts) {
+  int32_t s = rm::kOk;
+  if (!Find(handle)) return rm::kBadHandle;
+  if (inBatch_) return rm::kBatchActive;
+  if (!db_->connected() && (s = Connect()) != 0) return s;
+  // A lock of the session, taken before the batch and given back after it: the driver may run
+  // the first SELECT of a transaction outside it, which would end a transaction's lock at once.
+  Params name;
+  name.Text(lockName);
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    s = db_->Run("SELECT pg_advisory_lock(hashtext(?))", name);
+    if (s) {
+      s = Fail(s);
+    } else {
+      Drain(db_.get());
+      Changed();  // what others stored before the lock counts
+      s = BeginBatch(handle);
+      if (s == rm::kOk) s = work();
+      if (s == rm::kOk) s = CommitBatch(handle);
+      if (s != rm::kOk && inBatch_) AbortBatch(handle);
+      if (db_->connected()) {
+        int32_t u = db_->Run("SELECT pg_advisory_unlock(hashtext(?))", name);
+        if (u == 0) Drain(db_.get());
+      }
+    }
+    if (s != store::kServerBusy) return s;
+  }
+  reason_ = "The server stayed busy with other users' work on \"" + lockName + "\" (" +
+            reason_ + ")";
+  return s;
+}
+
+int32_t ServerStore::LastChange(int64_t* change) {
+  if (!db_->connected()) {
+    int32_t s = Connect();
+    if (s) return s;
+  }
+  Params none;
+  return CountRows("SELECT coalesce(max(change), 0) FROM song_changes", none, change);
 }
 
 int32_t ServerStore::Op(int32_t op, int handle, void* record, int32_t recordLength,

@@ -56,6 +56,25 @@ class ServerStore : public store::SongStore {
   // Forgets the cached count and milestones, so positions follow other users' writes.
   void Refresh();
 
+  // Several users at once. With the check on, Update stores the song only if nobody saved it
+  // since this handle read or wrote it: kSongChanged when another user did (nothing written;
+  // read it again to see theirs, or read it and update again to save over it), kSongDeleted
+  // when another user deleted it. Off by default, as the song file has no other users.
+  void SetVersionCheck(bool on) { versionCheck_ = on; }
+
+  // Runs `work` (operations on this store's handles, returning a status) as one batch that
+  // holds the server-wide lock named `lockName` (for instance a registrant and year), so that
+  // everybody's work under one name runs one after the other: the next code is chosen and its
+  // song stored before another user may choose. The lock ends with the batch. A lock wait that
+  // times out, a deadlock or a serialization failure is retried, up to `attempts` times in all;
+  // then kServerBusy. Requires no batch open.
+  int32_t Serialized(int handle, const std::string& lockName, const std::function<int32_t()>& work,
+                     int attempts = 3);
+
+  // The number of the newest change anybody made to the songs (0 for none): a cheap read a
+  // window can poll to learn that other users changed the catalogue.
+  int32_t LastChange(int64_t* change);
+
   // The filter of the Song List: the positions, in key `keyNumber`'s order and ascending, of
   // every song one of whose keys contains `text` (code page 1252) with the keys' folding.
   // Uses the trigram index over the folded keys. Returns 0 or a status.
@@ -86,6 +105,7 @@ class ServerStore : public store::SongStore {
   int32_t Fail(int32_t status);
   int32_t Read(Handle* h, int k, const std::string& sql, Params& p, void* rec);
   int32_t Write(int32_t op, Handle* h, const uint8_t* rec, int32_t recLen);
+  int32_t UpdateRefused(Handle* h);
   int32_t Position(int32_t op, Handle* h, void* rec, int32_t recLen, const void* key,
                    int32_t keyLen, int32_t keyNo);
   int32_t ByPosition(Handle* h, int k, uint32_t ordinal, void* rec);
@@ -104,6 +124,7 @@ class ServerStore : public store::SongStore {
   std::map<int, std::unique_ptr<Handle>> handles_;
   int nextHandle_ = 1;
   bool inBatch_ = false;
+  bool versionCheck_ = false;
   int64_t count_ = -1;  // cached while nothing is written
   std::map<int, std::vector<Milestone>> milestones_;
   std::string reason_;
