@@ -15,6 +15,8 @@ namespace srv {
 namespace {
 
 constexpr uint32_t kMilestoneStep = 512;
+// Up to this many filter matches are placed one by one from the milestones.
+constexpr size_t kFewMatches = 300;
 constexpr size_t kReadAllSlice = 2000;
 
 uint32_t Get32(const void* p) {
@@ -390,9 +392,19 @@ int32_t ServerStore::Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen) {
   }
   std::string key = db_->BytesAt(1);
   Drain(db_.get());
+  uint32_t ordinal = 0;
+  if ((s = PlaceOf(k, key, h->seq, &ordinal)) != 0) return s;
+  Put32(out, ordinal);
+  return rm::kOk;
+}
+
+// The ordinal in key k's order of the song with folded key `key` and insertion number `seq`.
+int32_t ServerStore::PlaceOf(int k, const std::string& key, int64_t seq, uint32_t* ordinal) {
+  std::string kc = "key" + std::to_string(k + 1);
+  int32_t s;
   std::vector<Milestone>* ms;
   if ((s = Milestones(k, &ms)) != 0) return s;
-  auto after = std::upper_bound(ms->begin(), ms->end(), std::make_pair(key, h->seq),
+  auto after = std::upper_bound(ms->begin(), ms->end(), std::make_pair(key, seq),
                                 [](const std::pair<std::string, int64_t>& v, const Milestone& m) {
                                   return v < std::make_pair(m.key, m.seq);
                                 });
@@ -409,7 +421,7 @@ int32_t ServerStore::Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen) {
   const int64_t bound = int64_t(kMilestoneStep) * 8;
   q.Int(bound);
   q.Bytes(key);
-  q.Int(h->seq);
+  q.Int(seq);
   int64_t before = 0;
   s = CountRows("SELECT count(*) FROM (SELECT " + kc + " AS key, seq FROM songs WHERE (" + kc +
                    ", seq) >= (?, ?) ORDER BY " + kc + ", seq LIMIT ?) t WHERE (key, seq) < (?, ?)",
@@ -419,14 +431,14 @@ int32_t ServerStore::Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen) {
     all.Bytes(m.key);
     all.Int(m.seq);
     all.Bytes(key);
-    all.Int(h->seq);
+    all.Int(seq);
     s = CountRows("SELECT count(*) FROM songs WHERE (" + kc + ", seq) >= (?, ?) AND (" + kc +
                       ", seq) < (?, ?)",
                   all, &before);
   }
   if (s) return s;
-  Put32(out, uint32_t(std::min<int64_t>(m.ordinal + before, UINT32_MAX)));
-  return rm::kOk;
+  *ordinal = uint32_t(std::min<int64_t>(m.ordinal + before, UINT32_MAX));
+  return 0;
 }
 
 int32_t ServerStore::Write(int32_t op, Handle* h, const uint8_t* rec, int32_t recLen) {
@@ -577,9 +589,32 @@ int32_t ServerStore::FindContaining(int32_t keyNumber, const std::string& text,
   }
   pattern += '%';
   std::string kc = "key" + std::to_string(keyNumber);
+  // Few matches are placed from the milestones, each by a short count; many by one pass that
+  // numbers the whole order.
+  Params few;
+  few.Text(pattern);
+  few.Int(kFewMatches + 1);
+  int32_t s = db_->Run("SELECT " + kc + ", seq FROM songs WHERE search LIKE ? ORDER BY " + kc +
+                           ", seq LIMIT ?",
+                       few);
+  if (s) return Fail(s);
+  std::vector<std::pair<std::string, int64_t>> matches;
+  while (db_->Fetch(&s)) {
+    std::string key = db_->BytesAt(1);
+    matches.push_back({std::move(key), db_->IntAt(2)});
+  }
+  if (s) return Fail(s);
+  if (matches.size() <= kFewMatches) {
+    for (const auto& [key, seq] : matches) {
+      uint32_t ordinal;
+      if ((s = PlaceOf(keyNumber - 1, key, seq, &ordinal)) != 0) return s;
+      positions->push_back(ordinal);
+    }
+    return 0;
+  }
   Params p;
   p.Text(pattern);
-  int32_t s = db_->Run(
+  s = db_->Run(
       "WITH m AS MATERIALIZED (SELECT seq FROM songs WHERE search LIKE ?) "
       "SELECT o.rn FROM (SELECT seq, row_number() OVER (ORDER BY " + kc + ", seq) - 1 AS rn "
       "FROM songs) o JOIN m USING (seq) ORDER BY o.rn",

@@ -110,6 +110,7 @@ class ServerStore : public store::SongStore {
                    int32_t keyLen, int32_t keyNo);
   int32_t ByPosition(Handle* h, int k, uint32_t ordinal, void* rec);
   int32_t Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen);
+  int32_t PlaceOf(int k, const std::string& key, int64_t seq, uint32_t* ordinal);
   int32_t Milestones(int k, std::vector<Milestone>** out);
   int32_t CachedCount(int64_t* n);
   // Runs a statement whose one row holds one number.

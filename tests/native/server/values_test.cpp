@@ -3,6 +3,7 @@
 // were; a character outside code page 1252 written by another program reads back as "?".
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 
 #include "server/server_store.h"
@@ -113,6 +114,46 @@ TEST_F(ServerValuesTest, FilterFindsWhatTheSongListsWalkFinds) {
     ASSERT_EQ(server_.FindContaining(c.key, c.needle, &found), 0) << server_.LastReason();
     EXPECT_EQ(found, c.positions) << c.needle << " key " << c.key;
   }
+}
+
+}  // namespace
+}  // namespace srvtest
+
+namespace srvtest {
+namespace {
+
+// The filter against a walk of the order, with matches few (placed one by one from the
+// milestones) and many (numbered in one pass), past several milestones.
+TEST_F(ServerValuesTest, FilterAgreesWithAWalkOfTheOrderForFewAndManyMatches) {
+  std::string all;
+  for (int i = 0; i < 1400; ++i) {
+    std::string rec(3072, '\0');
+    std::string artist = (i % 3 ? "Love Band " : "Other ") + std::to_string(i * 7919 % 1400);
+    if (i % 100 == 0) artist += " Rare";
+    PutText(&rec, layout_.columns[0], artist);
+    PutText(&rec, layout_.columns[1], "Title " + std::to_string(i % 50));
+    all += rec;
+  }
+  ASSERT_EQ(server_.InsertMany(reinterpret_cast<const uint8_t*>(all.data()), 1400), 0)
+      << server_.LastReason();
+  for (const char* needle : {"rare", "love", "band 1"})
+    for (int key = 1; key <= 2; ++key) {
+      std::vector<uint32_t> want, found;
+      std::string buf(3072, '\0');
+      std::string folded = needle;
+      for (char& c : folded) c = char(std::toupper(uint8_t(c)));
+      uint32_t at = 0;
+      for (int32_t s = server_.Op(rm::kGetFirst, h_, buf.data(), 3072, nullptr, 0, key);
+           s == rm::kOk; s = server_.Op(rm::kGetNext, h_, buf.data(), 3072, nullptr, 0, key), ++at) {
+        std::string artist = buf.substr(0, 40), title = buf.substr(40, 40);
+        for (char& c : artist) c = char(std::toupper(uint8_t(c)));
+        for (char& c : title) c = char(std::toupper(uint8_t(c)));
+        if (artist.find(folded) != std::string::npos || title.find(folded) != std::string::npos)
+          want.push_back(at);
+      }
+      ASSERT_EQ(server_.FindContaining(key, needle, &found), 0) << server_.LastReason();
+      EXPECT_EQ(found, want) << needle << " key " << key;
+    }
 }
 
 }  // namespace
