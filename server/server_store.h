@@ -77,7 +77,8 @@ class ServerStore : public store::SongStore {
 
   // The filter of the Song List: the positions, in key `keyNumber`'s order and ascending, of
   // every song one of whose keys contains `text` (code page 1252) with the keys' folding.
-  // Uses the trigram index over the folded keys. Returns 0 or a status.
+  // Uses the trigram index over the folded keys; a few matches are placed from the milestones,
+  // many by numbering the whole order once. Returns 0 or a status.
   int32_t FindContaining(int32_t keyNumber, const std::string& text,
                          std::vector<uint32_t>* positions);
 
