@@ -1,0 +1,50 @@
+// Fixture of the server catalogue's tests.
+#include "tests/native/server/server_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/core/song_server_layout.h"
+#include "tests/native/server/pg_environment.h"
+
+namespace srvtest {
+srv::ConnectionSettings TestSettings(const std::string& database) { return PgSettings(database); }
+
+int32_t RunAsOwner(const std::string& database, const std::string& sql) {
+  srv::OdbcConnection db;
+  int32_t s = db.Connect(TestSettings(database));
+  if (s == 0) s = db.RunText(sql);
+  EXPECT_EQ(s, 0) << sql << ": " << db.reason();
+  return s;
+}
+
+bool FreshDatabase(const std::string& name) {
+  EXPECT_FALSE(!HavePgServer())
+      << "no test server: run through scripts/with_pg.sh or ./test";
+  if (!HavePgServer()) return false;
+  return RunAsOwner("postgres", "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)") == 0 &&
+         RunAsOwner("postgres", "CREATE DATABASE " + name) == 0;
+}
+
+srv::SongLayout SongColumns() { return app::SongServerLayout(); }
+
+srv::SongLayout OddColumns() {
+  using K = srv::FieldKind;
+  srv::SongLayout l;
+  l.recordLength = 64;
+  l.columns = {{"head", 0, 15, K::kFixedText}, {"middle", 20, 20, K::kZeroText},
+               {"amount", 44, 4, K::kInt32},  {"tail", 60, 4, K::kFixedText}};
+  for (const rmtest::KeyField& k : rmtest::OddLayout().keys)
+    l.keys.push_back({uint32_t(k.offset), uint32_t(k.length)});
+  return l;
+}
+
+FileStore::FileStore(const std::string& path, const rmtest::Layout& layout) : path_(path) {
+  std::remove(path.c_str());
+  EXPECT_EQ(m_.Create(path.c_str(), layout.definition.data(), int32_t(layout.definition.size())),
+            rm::kOk);
+}
+
+}  // namespace srvtest
