@@ -6,9 +6,8 @@
 #include "app/lock_file.h"
 #include "app/main_window.h"
 #include "app/paging.h"
-#include "app/song_file.h"
+#include "app/song_home.h"
 #include "app/song_list.h"
-#include "recman/recman_client.h"
 #include "winui/message_box.h"
 #include "winui/modal_loop.h"
 
@@ -16,11 +15,9 @@ void BackupRestore(HWND window, BackupWindowFn runBackupWindow) {
   if (!SaveIfChanged(window)) return;
   ReleaseLock();
   SongListReleaseFile();
-  rm::Close(songHandle);
-  songHandle = 0;
+  CloseSongs();
   runBackupWindow(window);
-  songHandle = OpenSongFile(window);
-  if (songHandle == 0) {
+  if (!OpenSongs(window)) {
     winui::ErrorBox(window, "Error Opening Database", "ReOpen Error");
     winui::EndModal(window, kMainResultReopenFailed);
     return;

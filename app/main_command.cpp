@@ -20,7 +20,6 @@
 #include "app/print_report.h"
 #include "app/record_search.h"
 #include "app/setup_dialog.h"
-#include "app/song_file.h"
 #include "app/song_list.h"
 #include "app/splash_about.h"
 #include "safe/vorsafe_api.h"
@@ -71,7 +70,7 @@ void MainCommand(HWND window, int id) {
     case kCmdFindIsrc: FindByKey(window, 4); break;
     case kCmdPrint: ShowPrintDialog(window); break;
     case kCmdAboutProgram: ShowSplash(window, true); break;
-    case kCmdAboutDatabase: ShowDatabaseInfo(window, songHandle, SongFilePath()); break;
+    case kCmdAboutDatabase: ShowDatabaseInfo(window, *songStore, songHandle); break;
     case kCmdExport: ExportCsv(window); break;
     case kCmdImportCsv: ImportCsv(window); break;
     case kCmdBackupRestore: BackupRestore(window, ShowBackupWindow); break;

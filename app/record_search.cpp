@@ -8,7 +8,7 @@
 #include "app/form_transfer.h"
 #include "app/main_window_ids.h"
 #include "app/paging.h"
-#include "recman/recman_client.h"
+#include "recman/recman_status.h"
 #include "winui/box_font.h"
 #include "winui/dialog_template.h"
 #include "winui/focus_memory.h"
