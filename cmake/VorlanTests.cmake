@@ -1,6 +1,7 @@
 # Test helpers shared by every component.
 #
 #   vorlan_native_test(<name> SOURCES ... [LIBS ...])  GoogleTest program for the Linux build
+#   vorlan_server_test(<name> SOURCES ... [LIBS ...])  the same, given a PostgreSQL server
 #   vorlan_wine_test(<name> SOURCES ... [LIBS ...])    GoogleTest program cross-compiled and run
 #                                                      by ctest under Wine, in the bin folder
 # Each call is a no-op in the build it does not belong to.
@@ -26,18 +27,33 @@ if(VORLAN_BUILD_TESTS)
 endif()
 
 # One GoogleTest program registered with ctest under `label`, running in the bin folder.
+# LAUNCHER: a command the program is run through (its arguments after it).
 function(_vorlan_gtest name label)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LAUNCHER" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${VORLAN_GTEST_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${VORLAN_BIN_DIR})
+  if(T_LAUNCHER)
+    add_test(NAME ${name} COMMAND ${T_LAUNCHER} $<TARGET_FILE:${name}>
+             WORKING_DIRECTORY ${VORLAN_BIN_DIR})
+  else()
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${VORLAN_BIN_DIR})
+  endif()
   set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()
 
 function(vorlan_native_test name)
   if(NOT WIN32 AND VORLAN_BUILD_TESTS)
     _vorlan_gtest(${name} native ${ARGN})
+  endif()
+endfunction()
+
+# A native test that needs a PostgreSQL server: run through scripts/with_pg.sh, which uses the
+# server ./test started (VORLAN_PG_* in the environment) or starts one of its own.
+function(vorlan_server_test name)
+  if(NOT WIN32 AND VORLAN_BUILD_TESTS)
+    _vorlan_gtest(${name} server ${ARGN} LAUNCHER bash ${CMAKE_SOURCE_DIR}/scripts/with_pg.sh)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
   endif()
 endfunction()
 

@@ -6,7 +6,8 @@ VORLAN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VORLAN_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   mingw-w64-tools libz-mingw-w64-dev zlib1g-dev libgtest-dev libbenchmark-dev
   wine wine64 xvfb xdotool x11-utils imagemagick fonts-wine fonts-liberation
-  poppler-utils iso-codes python3-stdnum libsqlite3-dev liblmdb-dev cups printer-driver-cups-pdf nsis unzip)
+  poppler-utils iso-codes python3-stdnum libsqlite3-dev liblmdb-dev cups printer-driver-cups-pdf nsis unzip
+  postgresql postgresql-contrib unixodbc unixodbc-dev libodbc2 odbcinst odbc-postgresql)
 
 say() { printf '== %s\n' "$*"; }
 
@@ -236,4 +237,66 @@ check_packages() {
     done
   done
   return $bad
+}
+
+# A throw-away PostgreSQL server for the server catalogue's tests and benchmarks: initdb into a
+# temporary folder with SCRAM passwords, listening on 127.0.0.1 only at a free port, no Unix
+# socket, and a private ODBCSYSINI whose driver entry writes no log files (CommLog=0). The
+# connection is exported as VORLAN_PG_HOST/PORT/DATABASE/USER/PASSWORD (the user owns the
+# database). PostgreSQL will not run as root, so the server runs as the postgres user then.
+# Does nothing when VORLAN_PG_PORT is already set; VORLAN_PG_DIR tells whether we started one.
+VORLAN_PG_DIR=""
+ensure_pg() {
+  [ -n "${VORLAN_PG_PORT:-}" ] && return 0
+  local bin
+  bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+  [ -x "$bin/initdb" ] || { echo "no PostgreSQL server installed" >&2; return 1; }
+  local dir port i as=()
+  dir=$(mktemp -d /tmp/vorlan-pg.XXXXXX) || return 1
+  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  local password
+  password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  if [ "$(id -u)" -eq 0 ]; then
+    chown postgres "$dir" && as=(runuser -u postgres --)
+  fi
+  printf '%s\n' "$password" >"$dir/pwfile"
+  chmod 600 "$dir/pwfile"
+  [ ${#as[@]} -gt 0 ] && chown postgres "$dir/pwfile"
+  if ! timeout 120 "${as[@]}" "$bin/initdb" -D "$dir/data" -U vorlan --pwfile="$dir/pwfile" \
+      --auth-host=scram-sha-256 --auth-local=scram-sha-256 -E UTF8 --locale=C >"$dir/initdb.log" 2>&1; then
+    cat "$dir/initdb.log" >&2; rm -rf "$dir"; return 1
+  fi
+  rm -f "$dir/pwfile"
+  if ! timeout 60 "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 50 \
+      -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories='' -c fsync=off" \
+      start >/dev/null; then
+    cat "$dir/server.log" >&2; rm -rf "$dir"; return 1
+  fi
+  VORLAN_PG_DIR=$dir
+  mkdir -p "$dir/odbc"
+  cat >"$dir/odbc/odbcinst.ini" <<INI
+[PostgreSQL Unicode]
+Description=PostgreSQL ODBC driver (Unicode version)
+Driver=psqlodbcw.so
+Setup=libodbcpsqlS.so
+Debug=0
+CommLog=0
+INI
+  : >"$dir/odbc/odbc.ini"
+  export ODBCSYSINI="$dir/odbc" ODBCINI="$dir/odbc/odbc.ini"
+  export VORLAN_PG_HOST=127.0.0.1 VORLAN_PG_PORT=$port VORLAN_PG_USER=vorlan
+  export VORLAN_PG_PASSWORD=$password VORLAN_PG_DATABASE=postgres VORLAN_PG_BIN=$bin
+  say "PostgreSQL on 127.0.0.1:$port ($dir)"
+}
+
+# Stops the server ensure_pg started and removes its folder.
+stop_pg() {
+  [ -n "$VORLAN_PG_DIR" ] || return 0
+  local as=()
+  [ "$(id -u)" -eq 0 ] && as=(runuser -u postgres --)
+  timeout 60 "${as[@]}" "$VORLAN_PG_BIN/pg_ctl" -D "$VORLAN_PG_DIR/data" -m immediate -w stop \
+    >/dev/null 2>&1
+  rm -rf "$VORLAN_PG_DIR"
+  VORLAN_PG_DIR=""
+  unset VORLAN_PG_HOST VORLAN_PG_PORT VORLAN_PG_USER VORLAN_PG_PASSWORD VORLAN_PG_DATABASE
 }

@@ -111,20 +111,7 @@ class ModelRun {
 
   std::string RandomValue() { return kAlphabet[size_t(Rand(int(kAlphabet.size())))]; }
 
-  std::string RandomRecord() {
-    std::string rec(size_t(model_.layout.recordLength), '\0');
-    for (const KeyField& f : model_.layout.keys) PutFixed(&rec, f.offset, f.length, RandomValue());
-    for (int i = Rand(6); i > 0; --i) {  // content outside the keys, sometimes a large blob
-      size_t at = size_t(Rand(model_.layout.recordLength));
-      bool inKey = false;
-      for (const KeyField& f : model_.layout.keys)
-        inKey |= int(at) >= f.offset && int(at) < f.offset + f.length;
-      if (!inKey) rec[at] = char(Rand(256));
-    }
-    if (model_.layout.recordLength > 2700 && Rand(10) == 0)
-      for (size_t i = 652; i < 2700; ++i) rec[i] = char(Rand(256));
-    return rec;
-  }
+  std::string RandomRecord() { return rmtest::RandomRecord(model_.layout, kAlphabet, &rng_); }
 
   void OpenAll() {
     handles_.assign(3, ModelHandle{});

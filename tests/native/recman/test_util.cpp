@@ -43,6 +43,24 @@ void PutFixed(std::string* rec, int offset, int width, const std::string& text) 
     (*rec)[size_t(offset + i)] = i < int(text.size()) ? text[size_t(i)] : ' ';
 }
 
+std::string RandomRecord(const Layout& layout, const std::vector<std::string>& alphabet,
+                         std::mt19937* rng) {
+  auto rand = [rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(*rng); };
+  std::string rec(size_t(layout.recordLength), '\0');
+  for (const KeyField& f : layout.keys)
+    PutFixed(&rec, f.offset, f.length, alphabet[size_t(rand(int(alphabet.size())))]);
+  for (int i = rand(6); i > 0; --i) {
+    size_t at = size_t(rand(layout.recordLength));
+    bool inKey = false;
+    for (const KeyField& f : layout.keys)
+      inKey |= int(at) >= f.offset && int(at) < f.offset + f.length;
+    if (!inKey) rec[at] = char(rand(256));
+  }
+  if (layout.recordLength > 2700 && rand(10) == 0)
+    for (size_t i = 652; i < 2700; ++i) rec[i] = char(rand(256));
+  return rec;
+}
+
 std::string ReferenceFold(const std::string& text) {
   // Pairs of (accented letter, base letter) in code page 1252, both cases.
   static const std::string from =

@@ -5,6 +5,7 @@
 #define TESTS_NATIVE_RECMAN_TEST_UTIL_H
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ std::string MakeDefinition(const std::vector<KeyField>& keys, const std::vector<
 
 // Writes text into a fixed field, space-filled (cut at the width).
 void PutFixed(std::string* rec, int offset, int width, const std::string& text);
+
+// A random record of the layout: every key filled from `alphabet`, up to five random bytes
+// outside the keys, and one time in ten for records longer than 2700 bytes random bytes over
+// 652..2699 (a large blob).
+std::string RandomRecord(const Layout& layout, const std::vector<std::string>& alphabet,
+                         std::mt19937* rng);
 
 // Reference folding of code page 1252 text, written out by hand for the test alphabet.
 std::string ReferenceFold(const std::string& text);

@@ -1,0 +1,25 @@
+// The server catalogue's tables: made on the first connection to a database that has none,
+// checked (version and record layout) on every later one, and brought up to this program's
+// version by the upgrade steps written in SCHEMA.md.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "server/odbc_connection.h"
+#include "server/song_columns.h"
+
+namespace srv {
+
+// The version of the tables this program makes and reads.
+inline constexpr int kSchemaVersion = 1;
+
+// Makes the tables when the database has none, or checks them; returns 0 or a status with the
+// reason in `why` (a newer version, another record layout, no right to make tables).
+int32_t EnsureSchema(OdbcConnection* db, const SongLayout& layout, std::string* why);
+
+// The song table's columns after seq and version, in the order every read and write uses:
+// the layout's columns, rest, key1..keyN, search.
+std::string SongColumnList(const SongLayout& layout);
+
+}  // namespace srv

@@ -1,0 +1,567 @@
+// The song store on a database server (see server_store.h): the record manager's operations as
+// keyset queries over the folded keys and the insertion number, with every value bound.
+#include "server/server_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "recman/collation.h"
+#include "recman/recman_ops.h"
+#include "recman/recman_status.h"
+#include "server/odbc_connection.h"
+#include "server/schema.h"
+
+namespace srv {
+namespace {
+
+constexpr uint32_t kMilestoneStep = 512;
+constexpr size_t kReadAllSlice = 2000;
+
+uint32_t Get32(const void* p) {
+  const uint8_t* b = static_cast<const uint8_t*>(p);
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+void Put32(uint8_t* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[i] = uint8_t(v >> (8 * i));
+}
+
+// Reads to the end of the last statement's rows, so the next statement starts clean.
+void Drain(OdbcConnection* db) {
+  int32_t s;
+  while (db->Fetch(&s)) {
+  }
+}
+
+// "?,?,...,?" for n values.
+std::string Marks(size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += i ? ",?" : "?";
+  return out;
+}
+
+// The values of a row in SongColumnList's order.
+void AddRow(const SongLayout& layout, const SongRow& row, Params* p) {
+  for (size_t i = 0; i < layout.columns.size(); ++i) {
+    if (layout.columns[i].kind == FieldKind::kInt32)
+      p->Int(row.numbers[i]);
+    else
+      p->Text(row.texts[i]);
+  }
+  p->Bytes(row.rest);
+  for (const std::string& key : row.keys) p->Bytes(key);
+  p->Text(row.search);
+}
+
+// The current row of a "SELECT seq, version, <SongColumnList>" into row (keys too when asked).
+void TakeRow(OdbcConnection* db, const SongLayout& layout, bool withKeys, int64_t* seq,
+             int32_t* version, SongRow* row) {
+  size_t n = layout.columns.size();
+  *seq = db->IntAt(1);
+  *version = int32_t(db->IntAt(2));
+  row->texts.assign(n, std::string());
+  row->numbers.assign(n, 0);
+  int col = 3;
+  for (size_t i = 0; i < n; ++i, ++col) {
+    if (layout.columns[i].kind == FieldKind::kInt32)
+      row->numbers[i] = int32_t(db->IntAt(col));
+    else
+      row->texts[i] = db->TextAt(col);
+  }
+  row->rest = db->BytesAt(col++);
+  row->keys.resize(withKeys ? layout.keys.size() : 0);
+  for (std::string& key : row->keys) key = db->BytesAt(col++);
+}
+
+}  // namespace
+
+struct ServerStore::Handle {
+  bool writable = false;
+  int keyPath = 0;               // 0-based
+  bool hasPos = false;           // a place in the orders (kept when the song is deleted)
+  bool hasCurrent = false;       // a current song for Update, Delete and Get Position
+  int64_t seq = 0;               // the current song's insertion number
+  int32_t version = 0;           // its version when read or written
+  std::vector<std::string> pos;  // its folded keys, per key
+};
+
+ServerStore::ServerStore(ConnectionSettings settings, SongLayout layout)
+    : settings_(std::move(settings)),
+      layout_(std::move(layout)),
+      db_(std::make_unique<OdbcConnection>()),
+      columns_(SongColumnList(layout_)) {}
+
+ServerStore::~ServerStore() = default;
+
+int32_t ServerStore::Connect() {
+  std::string problem = LayoutProblem(layout_);
+  if (!problem.empty()) {
+    reason_ = "Bad song layout: " + problem;
+    return store::kServerError;
+  }
+  inBatch_ = false;
+  Changed();
+  int32_t s = db_->Connect(settings_);
+  if (s) return Fail(s);
+  // A statement waiting on another user's lock gives up after a few seconds (kServerBusy).
+  if ((s = db_->RunText("SET lock_timeout = '5s'")) != 0) return Fail(s);
+  std::string why;
+  if ((s = EnsureSchema(db_.get(), layout_, &why)) != 0) {
+    reason_ = WithoutSecret(why, settings_.password);
+    db_->Disconnect();
+    return s;
+  }
+  return 0;
+}
+
+void ServerStore::Disconnect() {
+  db_->Disconnect();
+  inBatch_ = false;
+}
+
+std::string ServerStore::LastReason() const { return reason_; }
+
+int32_t ServerStore::Fail(int32_t status) {
+  reason_ = db_->reason();
+  if (inBatch_ && status != 0) {  // the server dropped the transaction: so does the batch
+    if (db_->connected()) {
+      db_->EndTransaction(false);
+      db_->SetAutoCommit(true);
+    }
+    inBatch_ = false;
+    Changed();
+  }
+  return status;
+}
+
+void ServerStore::Changed() {
+  count_ = -1;
+  milestones_.clear();
+}
+
+void ServerStore::Refresh() { Changed(); }
+
+ServerStore::Handle* ServerStore::Find(int handle) {
+  auto it = handles_.find(handle);
+  return it == handles_.end() ? nullptr : it->second.get();
+}
+
+int ServerStore::Open(int mode) {
+  if (mode != rm::kModeReadWrite && mode != rm::kModeReadOnly) return -rm::kBadOpenMode;
+  if (!db_->connected()) {
+    int32_t s = Connect();
+    if (s) return -s;
+  }
+  auto h = std::make_unique<Handle>();
+  h->writable = mode == rm::kModeReadWrite;
+  int n = nextHandle_++;
+  handles_[n] = std::move(h);
+  return n;
+}
+
+void ServerStore::Close(int handle) { handles_.erase(handle); }
+
+int32_t ServerStore::CachedCount(int64_t* n) {
+  if (count_ < 0) {
+    Params none;
+    int32_t s = db_->Run("SELECT count(*) FROM songs", none);
+    if (s == 0 && !db_->Fetch(&s) && s == 0) s = store::kServerError;
+    if (s) return Fail(s);
+    count_ = db_->IntAt(1);
+    Drain(db_.get());
+  }
+  *n = count_;
+  return 0;
+}
+
+int32_t ServerStore::Count(int handle) {
+  if (!Find(handle)) return -rm::kBadHandle;
+  if (!db_->connected() && Connect() != 0) return -store::kConnectionLost;
+  int64_t n;
+  int32_t s = CachedCount(&n);
+  if (s) return -s;
+  return int32_t(std::min<int64_t>(n, INT32_MAX));
+}
+
+int32_t ServerStore::SetKeyPath(int handle, int32_t key) {
+  Handle* h = Find(handle);
+  if (!h) return rm::kBadHandle;
+  if (key < 1 || key > int32_t(layout_.keys.size())) return rm::kBadKeyNumber;
+  h->keyPath = key - 1;
+  return rm::kOk;
+}
+
+int32_t ServerStore::BeginBatch(int handle) {
+  Handle* h = Find(handle);
+  if (!h) return rm::kBadHandle;
+  if (!h->writable) return rm::kReadOnlyHandle;
+  if (inBatch_) return rm::kBatchActive;
+  if (!db_->connected()) {
+    int32_t s = Connect();
+    if (s) return s;
+  }
+  int32_t s = db_->SetAutoCommit(false);
+  if (s) return Fail(s);
+  inBatch_ = true;
+  return rm::kOk;
+}
+
+int32_t ServerStore::CommitBatch(int handle) {
+  if (!Find(handle)) return rm::kBadHandle;
+  if (!inBatch_) return rm::kBatchActive;
+  int32_t s = db_->EndTransaction(true);
+  if (s) return Fail(s);
+  inBatch_ = false;
+  s = db_->SetAutoCommit(true);
+  return s ? Fail(s) : rm::kOk;
+}
+
+int32_t ServerStore::AbortBatch(int handle) {
+  if (!Find(handle)) return rm::kBadHandle;
+  if (!inBatch_) return rm::kOk;
+  inBatch_ = false;
+  Changed();
+  int32_t s = db_->EndTransaction(false);
+  if (s == 0) s = db_->SetAutoCommit(true);
+  return s ? Fail(s) : rm::kOk;
+}
+
+std::string ServerStore::SelectSql(const std::string& where, const std::string& order) const {
+  return "SELECT seq, version, " + columns_ + " FROM songs" +
+         (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order + " LIMIT 1";
+}
+
+// Runs a read of one song; on a row, decodes it into rec and makes it the handle's current song.
+int32_t ServerStore::Read(Handle* h, int k, const std::string& sql, Params& p, void* rec) {
+  int32_t s = db_->Run(sql, p);
+  if (s) return Fail(s);
+  if (!db_->Fetch(&s)) return s ? Fail(s) : rm::kEndOfFile;
+  SongRow row;
+  int64_t seq;
+  int32_t version;
+  TakeRow(db_.get(), layout_, true, &seq, &version, &row);
+  Drain(db_.get());
+  DecodeSong(layout_, row, static_cast<uint8_t*>(rec));
+  h->seq = seq;
+  h->version = version;
+  h->pos = std::move(row.keys);
+  h->hasPos = h->hasCurrent = true;
+  h->keyPath = k;
+  return rm::kOk;
+}
+
+int32_t ServerStore::Position(int32_t op, Handle* h, void* rec, int32_t recLen, const void* key,
+                              int32_t keyLen, int32_t keyNo) {
+  bool step = op == rm::kGetNext || op == rm::kGetPrev || op == rm::kGetPosition;
+  if (step && keyNo == 0) keyNo = h->keyPath + 1;
+  if (keyNo < 1 || keyNo > int32_t(layout_.keys.size())) return rm::kBadKeyNumber;
+  int k = keyNo - 1;
+  if (!rec) return rm::kBadRecordBuffer;
+  if (recLen < 0) return rm::kBadRecordLength;
+  if (op == rm::kGetPosition) return Ordinal(h, k, static_cast<uint8_t*>(rec), recLen);
+  const std::string kc = "key" + std::to_string(keyNo);
+  const std::string up = kc + ", seq", down = kc + " DESC, seq DESC";
+  // The song is read into a copy of the handle and a buffer of its own, and handed over only
+  // when it is the answer and fits, as the song file leaves its handle on a refused read.
+  std::vector<uint8_t> song(layout_.recordLength);
+  Handle probe = *h;
+  Params p;
+  int32_t s;
+  switch (op) {
+    case rm::kGetEqual:
+    case rm::kGetGreaterOrEqual:
+    case rm::kGetLessThan: {
+      if (keyLen < 0 || uint32_t(keyLen) > layout_.keys[size_t(k)].length)
+        return rm::kBadKeyLength;
+      if (!key && keyLen > 0) return rm::kBadKeyBuffer;
+      std::string target =
+          FoldedSearchValue(layout_, size_t(k), static_cast<const uint8_t*>(key), size_t(keyLen));
+      p.Bytes(target);
+      if (op == rm::kGetLessThan) {
+        s = Read(&probe, k, SelectSql(kc + " < ?", down), p, song.data());
+      } else {
+        s = Read(&probe, k, SelectSql(kc + " >= ?", up), p, song.data());
+        if (op == rm::kGetEqual && (s == rm::kEndOfFile ||
+                                    (s == rm::kOk && probe.pos[size_t(k)] != target)))
+          return rm::kKeyNotFound;
+      }
+      break;
+    }
+    case rm::kGetFirst: s = Read(&probe, k, SelectSql("", up), p, song.data()); break;
+    case rm::kGetLast: s = Read(&probe, k, SelectSql("", down), p, song.data()); break;
+    case rm::kGetByPosition: {
+      if (keyLen != 4) return rm::kBadKeyLength;
+      if (!key) return rm::kBadKeyBuffer;
+      s = ByPosition(&probe, k, Get32(key), song.data());
+      break;
+    }
+    case rm::kGetNext:
+    case rm::kGetPrev:
+      if (!h->hasPos) return rm::kNoCurrentRecord;
+      p.Bytes(h->pos[size_t(k)]);
+      p.Int(h->seq);
+      s = Read(&probe, k,
+               op == rm::kGetNext ? SelectSql("(" + up + ") > (?, ?)", up)
+                                  : SelectSql("(" + up + ") < (?, ?)", down),
+               p, song.data());
+      break;
+    default: return rm::kBadOperation;
+  }
+  if (s != rm::kOk) return s;
+  if (uint32_t(recLen) < layout_.recordLength) return rm::kBadRecordLength;
+  std::memcpy(rec, song.data(), song.size());
+  *h = std::move(probe);
+  return rm::kOk;
+}
+
+int32_t ServerStore::Milestones(int k, std::vector<Milestone>** out) {
+  auto it = milestones_.find(k);
+  if (it == milestones_.end()) {
+    std::string kc = "key" + std::to_string(k + 1);
+    Params p;
+    p.Int(kMilestoneStep);
+    int32_t s = db_->Run("SELECT key, seq, rn FROM (SELECT " + kc +
+                             " AS key, seq, row_number() OVER (ORDER BY " + kc +
+                             ", seq) - 1 AS rn FROM songs) t WHERE rn % ? = 0 ORDER BY rn",
+                         p);
+    if (s) return Fail(s);
+    std::vector<Milestone> list;
+    while (db_->Fetch(&s)) {
+      Milestone m;
+      m.key = db_->BytesAt(1);
+      m.seq = db_->IntAt(2);
+      m.ordinal = uint32_t(db_->IntAt(3));
+      list.push_back(std::move(m));
+    }
+    if (s) return Fail(s);
+    it = milestones_.emplace(k, std::move(list)).first;
+  }
+  *out = &it->second;
+  return 0;
+}
+
+int32_t ServerStore::ByPosition(Handle* h, int k, uint32_t ordinal, void* rec) {
+  int64_t n;
+  int32_t s = CachedCount(&n);
+  if (s) return s;
+  if (ordinal >= n) return rm::kEndOfFile;
+  std::vector<Milestone>* ms;
+  if ((s = Milestones(k, &ms)) != 0) return s;
+  size_t i = ordinal / kMilestoneStep;
+  if (i >= ms->size()) return rm::kEndOfFile;
+  const Milestone& m = (*ms)[i];
+  std::string kc = "key" + std::to_string(k + 1);
+  Params p;
+  p.Bytes(m.key);
+  p.Int(m.seq);
+  p.Int(ordinal - m.ordinal);
+  return Read(h, k,
+              "SELECT seq, version, " + columns_ + " FROM songs WHERE (" + kc +
+                  ", seq) >= (?, ?) ORDER BY " + kc + ", seq LIMIT 1 OFFSET ?",
+              p, rec);
+}
+
+int32_t ServerStore::Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen) {
+  if (outLen < 4) return rm::kBadRecordLength;
+  if (!h->hasCurrent) return rm::kNoCurrentRecord;
+  std::string kc = "key" + std::to_string(k + 1);
+  Params p;
+  p.Int(h->seq);
+  int32_t s = db_->Run("SELECT " + kc + " FROM songs WHERE seq = ?", p);
+  if (s) return Fail(s);
+  if (!db_->Fetch(&s)) {
+    if (s) return Fail(s);
+    h->hasCurrent = false;
+    return rm::kNoCurrentRecord;
+  }
+  std::string key = db_->BytesAt(1);
+  Drain(db_.get());
+  std::vector<Milestone>* ms;
+  if ((s = Milestones(k, &ms)) != 0) return s;
+  auto after = std::upper_bound(ms->begin(), ms->end(), std::make_pair(key, h->seq),
+                                [](const std::pair<std::string, int64_t>& v, const Milestone& m) {
+                                  return v < std::make_pair(m.key, m.seq);
+                                });
+  if (after == ms->begin()) return store::kServerError;  // the first song is a milestone
+  const Milestone& m = *std::prev(after);
+  Params q;
+  q.Bytes(m.key);
+  q.Int(m.seq);
+  q.Bytes(key);
+  q.Int(h->seq);
+  s = db_->Run("SELECT count(*) FROM songs WHERE (" + kc + ", seq) >= (?, ?) AND (" + kc +
+                   ", seq) < (?, ?)",
+               q);
+  if (s == 0 && !db_->Fetch(&s) && s == 0) s = store::kServerError;
+  if (s) return Fail(s);
+  int64_t before = db_->IntAt(1);
+  Drain(db_.get());
+  Put32(out, uint32_t(std::min<int64_t>(m.ordinal + before, UINT32_MAX)));
+  return rm::kOk;
+}
+
+int32_t ServerStore::Write(int32_t op, Handle* h, const uint8_t* rec, int32_t recLen) {
+  if (!h->writable) return rm::kReadOnlyHandle;
+  Params p;
+  int32_t s;
+  if (op == rm::kDelete) {
+    if (!h->hasCurrent) return rm::kNoCurrentRecord;
+    p.Int(h->seq);
+    if ((s = db_->Run("DELETE FROM songs WHERE seq = ?", p)) != 0) return Fail(s);
+    int64_t gone = db_->RowsTouched();
+    h->hasCurrent = false;
+    Changed();
+    return gone == 0 ? rm::kNoCurrentRecord : rm::kOk;
+  }
+  if (!rec) return rm::kBadRecordBuffer;
+  if (recLen != int32_t(layout_.recordLength)) return rm::kBadRecordLength;
+  if (op == rm::kUpdate && !h->hasCurrent) return rm::kNoCurrentRecord;
+  SongRow row;
+  EncodeSong(layout_, rec, &row);
+  AddRow(layout_, row, &p);
+  std::string marks = Marks(p.size());
+  if (op == rm::kInsert) {
+    s = db_->Run("INSERT INTO songs (" + columns_ + ") VALUES (" + marks + ") RETURNING seq, version",
+                 p);
+  } else {
+    p.Int(h->seq);
+    s = db_->Run("UPDATE songs SET (" + columns_ + ") = (" + marks +
+                     "), version = version + 1 WHERE seq = ? RETURNING seq, version",
+                 p);
+  }
+  if (s) return Fail(s);
+  Changed();
+  if (!db_->Fetch(&s)) {
+    if (s) return Fail(s);
+    h->hasCurrent = false;  // updated a song deleted meanwhile
+    return rm::kNoCurrentRecord;
+  }
+  h->seq = db_->IntAt(1);
+  h->version = int32_t(db_->IntAt(2));
+  Drain(db_.get());
+  h->pos = std::move(row.keys);
+  h->hasPos = h->hasCurrent = true;
+  return rm::kOk;
+}
+
+int32_t ServerStore::Op(int32_t op, int handle, void* record, int32_t recordLength,
+                        const void* key, int32_t keyLength, int32_t keyNumber) {
+  Handle* h = Find(handle);
+  if (!h) return rm::kBadHandle;
+  if (!db_->connected()) {  // lost earlier: this action connects again
+    int32_t s = Connect();
+    if (s) return s;
+  }
+  switch (op) {
+    case rm::kInsert:
+    case rm::kUpdate:
+    case rm::kDelete:
+      return Write(op, h, static_cast<const uint8_t*>(record), recordLength);
+    case rm::kGetEqual:
+    case rm::kGetNext:
+    case rm::kGetPrev:
+    case rm::kGetGreaterOrEqual:
+    case rm::kGetLessThan:
+    case rm::kGetFirst:
+    case rm::kGetLast:
+    case rm::kGetPosition:
+    case rm::kGetByPosition:
+      return Position(op, h, record, recordLength, key, keyLength, keyNumber);
+    default: return rm::kBadOperation;
+  }
+}
+
+int32_t ServerStore::FindContaining(int32_t keyNumber, const std::string& text,
+                                    std::vector<uint32_t>* positions) {
+  positions->clear();
+  if (keyNumber < 1 || keyNumber > int32_t(layout_.keys.size())) return rm::kBadKeyNumber;
+  if (!db_->connected()) {
+    int32_t s = Connect();
+    if (s) return s;
+  }
+  // LIKE's own characters in the folded text are escaped with its escape character "\".
+  std::string pattern = "%";
+  for (char c : text) {
+    char f = char(rm::FoldByte(uint8_t(c)));
+    if (f == '%' || f == '_' || f == '\\') pattern += '\\';
+    pattern += f;
+  }
+  pattern += '%';
+  std::string kc = "key" + std::to_string(keyNumber);
+  Params p;
+  p.Text(pattern);
+  int32_t s = db_->Run(
+      "WITH m AS MATERIALIZED (SELECT seq FROM songs WHERE search LIKE ?) "
+      "SELECT o.rn FROM (SELECT seq, row_number() OVER (ORDER BY " + kc + ", seq) - 1 AS rn "
+      "FROM songs) o JOIN m USING (seq) ORDER BY o.rn",
+      p);
+  if (s) return Fail(s);
+  while (db_->Fetch(&s)) positions->push_back(uint32_t(db_->IntAt(1)));
+  return s ? Fail(s) : 0;
+}
+
+int32_t ServerStore::InsertMany(const uint8_t* records, size_t count) {
+  if (!db_->connected()) {
+    int32_t s = Connect();
+    if (s) return s;
+  }
+  const size_t perRow = layout_.columns.size() + layout_.keys.size() + 2;
+  // The driver's client library takes at most 30,000 bytes of parameter types (4 each) in one
+  // statement's description, so a statement carries at most 7,000 values.
+  const size_t rowsPerStatement = std::max<size_t>(1, 7000 / perRow);
+  std::string one = "(";
+  one += Marks(perRow);
+  one += ')';
+  SongRow row;
+  Params p;
+  Changed();
+  for (size_t done = 0; done < count;) {
+    size_t n = std::min(rowsPerStatement, count - done);
+    p.Clear();
+    std::string sql = "INSERT INTO songs (" + columns_ + ") VALUES ";
+    for (size_t r = 0; r < n; ++r) {
+      if (r) sql += ',';
+      sql += one;
+      EncodeSong(layout_, records + (done + r) * layout_.recordLength, &row);
+      AddRow(layout_, row, &p);
+    }
+    int32_t s = db_->Run(sql, p);
+    if (s) return Fail(s);
+    done += n;
+  }
+  return 0;
+}
+
+int32_t ServerStore::ReadAll(const std::function<bool(const uint8_t* record)>& each) {
+  if (!db_->connected()) {
+    int32_t s = Connect();
+    if (s) return s;
+  }
+  std::vector<uint8_t> rec(layout_.recordLength);
+  int64_t after = 0;
+  const std::string sql = "SELECT seq, version, " + columns_ +
+                          " FROM songs WHERE seq > ? ORDER BY seq LIMIT " +
+                          std::to_string(kReadAllSlice);
+  for (;;) {
+    Params p;
+    p.Int(after);
+    int32_t s = db_->Run(sql, p);
+    if (s) return Fail(s);
+    size_t got = 0;
+    while (db_->Fetch(&s)) {
+      SongRow row;
+      int32_t version;
+      TakeRow(db_.get(), layout_, false, &after, &version, &row);
+      DecodeSong(layout_, row, rec.data());
+      ++got;
+      if (!each(rec.data())) {
+        Drain(db_.get());
+        return 0;
+      }
+    }
+    if (s) return Fail(s);
+    if (got < kReadAllSlice) return 0;
+  }
+}
+
+}  // namespace srv

@@ -1,0 +1,103 @@
+// The song store on a database server: the record manager's operations answered by SQL through
+// ODBC, so every feature works on a server catalogue exactly as on the song file.
+//
+// All handles of one ServerStore share its one connection, so a batch (one transaction) holds
+// the writes of every handle and every handle reads them, as on the song file. Each handle
+// keeps its own current song (its insertion number and its folded keys) and key path. Reads
+// are keyset queries on (folded key, insertion number): Next/Prev continue from the handle's
+// place even when its song was deleted meanwhile, duplicates come in insertion order. Get
+// Position and Get By Position count from milestones (every 512th song of an order, found in
+// one pass and kept until this store writes or Refresh is called), so they are exact while
+// nobody else writes and cost a count of at most a few hundred index entries.
+//
+// Records are exactly layout.recordLength bytes (kBadRecordLength otherwise).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/connection_settings.h"
+#include "server/song_columns.h"
+#include "store/song_store.h"
+
+namespace srv {
+
+class OdbcConnection;
+
+class ServerStore : public store::SongStore {
+ public:
+  ServerStore(ConnectionSettings settings, SongLayout layout);
+  ~ServerStore() override;
+
+  // Connects (again), making the tables on an empty database. Returns 0 or a status
+  // (kNoDriver, kServerUnreachable, kLoginRefused, kNoRights, kServerError) with LastReason.
+  int32_t Connect();
+  void Disconnect();
+
+  // Where the songs are (server, database, user), for the database information box.
+  const ConnectionSettings& settings() const { return settings_; }
+
+  int Open(int mode) override;
+  void Close(int handle) override;
+  int32_t Op(int32_t op, int handle, void* record, int32_t recordLength, const void* key,
+             int32_t keyLength, int32_t keyNumber) override;
+  int32_t Count(int handle) override;
+  int32_t SetKeyPath(int handle, int32_t key) override;
+  int32_t BeginBatch(int handle) override;
+  int32_t CommitBatch(int handle) override;
+  int32_t AbortBatch(int handle) override;
+  std::string LastReason() const override;
+
+  // Forgets the cached count and milestones, so positions follow other users' writes.
+  void Refresh();
+
+  // The filter of the Song List: the positions, in key `keyNumber`'s order and ascending, of
+  // every song one of whose keys contains `text` (code page 1252) with the keys' folding.
+  // Uses the trigram index over the folded keys. Returns 0 or a status.
+  int32_t FindContaining(int32_t keyNumber, const std::string& text,
+                         std::vector<uint32_t>* positions);
+
+  // Bulk copy in: stores `count` records (layout.recordLength bytes each, one after another) in
+  // the order given, many to a statement. Inside a batch they are kept or dropped with it.
+  int32_t InsertMany(const uint8_t* records, size_t count);
+  // Bulk copy out: every song in insertion order (the order in which a song file given the same
+  // songs keeps their duplicates), read in slices; `each` answers false to stop.
+  int32_t ReadAll(const std::function<bool(const uint8_t* record)>& each);
+
+ private:
+  struct Handle;
+  struct Milestone {
+    std::string key;
+    int64_t seq = 0;
+    uint32_t ordinal = 0;
+  };
+  Handle* Find(int handle);
+  int32_t Fail(int32_t status);
+  int32_t Read(Handle* h, int k, const std::string& sql, class Params& p, void* rec);
+  int32_t Write(int32_t op, Handle* h, const uint8_t* rec, int32_t recLen);
+  int32_t Position(int32_t op, Handle* h, void* rec, int32_t recLen, const void* key,
+                   int32_t keyLen, int32_t keyNo);
+  int32_t ByPosition(Handle* h, int k, uint32_t ordinal, void* rec);
+  int32_t Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen);
+  int32_t Milestones(int k, std::vector<Milestone>** out);
+  int32_t CachedCount(int64_t* n);
+  void Changed();
+  std::string SelectSql(const std::string& where, const std::string& order) const;
+
+  ConnectionSettings settings_;
+  SongLayout layout_;
+  std::unique_ptr<OdbcConnection> db_;
+  std::string columns_;  // SongColumnList
+  std::map<int, std::unique_ptr<Handle>> handles_;
+  int nextHandle_ = 1;
+  bool inBatch_ = false;
+  int64_t count_ = -1;  // cached while nothing is written
+  std::map<int, std::vector<Milestone>> milestones_;
+  std::string reason_;
+};
+
+}  // namespace srv
