@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/form_transfer.h"
+#include "app/song_home.h"
 #include "app/today.h"
 #include "winui/message_box.h"
 
@@ -14,13 +15,16 @@ void NewRecord(HWND window) {
   const app::NewRecordResult r = songBrowser.NewRecord(TodayText());
   switch (r.outcome) {
     case app::NewRecordOutcome::kLookupFailed:
-      winui::ErrorBox(window, "Error " + std::to_string(r.status) + " creating data",
-                      "Rm_GetEqual");
+      winui::ErrorBox(
+          window, WithStoreReason("Error " + std::to_string(r.status) + " creating data", r.status),
+          "Rm_GetEqual");
       return;
     case app::NewRecordOutcome::kInsertFailed:
       // Nothing was stored: say so and keep showing the song that was there.
-      winui::ErrorBox(window, "Error " + std::to_string(r.status) + " creating new record!",
-                      "Error!");
+      winui::ErrorBox(
+          window,
+          WithStoreReason("Error " + std::to_string(r.status) + " creating new record!", r.status),
+          "Error!");
       return;
     case app::NewRecordOutcome::kFoundEmpty:
     case app::NewRecordOutcome::kInserted: break;
@@ -35,7 +39,9 @@ void DeleteRecord(HWND window) {
   if (!winui::AskYesNo(window, question, "Confirm DELETE", true)) return;
   const int status = songBrowser.DeleteCurrent(TodayText());
   if (status != 0) {
-    winui::ErrorBox(window, "Error " + std::to_string(status) + " deleting record!", "Error!");
+    winui::ErrorBox(
+        window, WithStoreReason("Error " + std::to_string(status) + " deleting record!", status),
+        "Error!");
   }
   RecordToForm(window, songBrowser.currentRecord);
 }

@@ -13,6 +13,19 @@
 
 void BackupRestore(HWND window, BackupWindowFn runBackupWindow) {
   if (!SaveIfChanged(window)) return;
+  if (SongsOnServer()) {
+    // Nothing of the songs is on this computer to close, copy or put back: the backup window
+    // serves the other files of the program folder.
+    if (MessageBoxA(window,
+                    "The songs are kept on the PostgreSQL server and are backed up there, not "
+                    "by this program.\r\rBackup / Restore goes on for the files on this computer "
+                    "only (settings and the country list); a song file it restores is not used "
+                    "while the server is chosen in Setup.",
+                    "Songs on the Server", MB_OKCANCEL | MB_ICONINFORMATION) == IDOK) {
+      runBackupWindow(window);
+    }
+    return;
+  }
   ReleaseLock();
   SongListReleaseFile();
   CloseSongs();

@@ -12,6 +12,7 @@
 #include "app/core/number_format.h"
 #include "app/core/store_calls.h"
 #include "app/progress_pacer.h"
+#include "app/song_home.h"
 #include "controls/progress_dialog.h"
 #include "recman/recman_ops.h"
 #include "winui/file_dialogs.h"
@@ -94,9 +95,11 @@ app::CsvExportOutcome Export(HWND mainWindow, const app::RecordOp& songs, HANDLE
 void ExportTo(HWND mainWindow, const std::string& path) {
   const app::ReadHandle songs(*songStore);
   if (!songs.ok()) {
-    winui::ErrorBox(mainWindow,
-                    "Error " + std::to_string(songs.failure()) + " opening Songs Datbase!",
-                    "Error!");
+    winui::ErrorBox(
+        mainWindow,
+        WithStoreReason("Error " + std::to_string(songs.failure()) + " opening Songs Datbase!",
+                        songs.failure()),
+        "Error!");
     return;
   }
   const int total = songStore->Count(songs.handle());
@@ -143,9 +146,10 @@ void ExportTo(HWND mainWindow, const std::string& path) {
   const std::string count = app::GroupThousands(outcome.count);
   if (outcome.readStatus != 0 && outcome.readStatus != 9) {
     winui::ErrorBox(mainWindow,
-                    "Error " + std::to_string(outcome.readStatus) +
-                        " reading the song file: the export holds only the first " + count +
-                        " songs!",
+                    WithStoreReason("Error " + std::to_string(outcome.readStatus) +
+                                        " reading the song file: the export holds only the first " +
+                                        count + " songs!",
+                                    outcome.readStatus),
                     "Error!");
     return;
   }

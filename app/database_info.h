@@ -1,5 +1,6 @@
 // Help > About Database: for the song file, its size, record count, record-manager version and
-// last-modified time in a message box.
+// last-modified time in a message box; for a server catalogue, the server, database, user and
+// record count.
 #pragma once
 #include <windows.h>
 

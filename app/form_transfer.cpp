@@ -13,6 +13,7 @@
 #include "app/core/isrc_duplicate.h"
 #include "app/core/store_calls.h"
 #include "app/main_window_ids.h"
+#include "app/song_home.h"
 #include "app/today.h"
 #include "recman/collation.h"
 #include "winui/message_box.h"
@@ -171,8 +172,7 @@ bool AllowCode(HWND owner, const app::SongRecord& edited, const app::SongRecord&
                          "ISRC " + trimmed(app::ReadFixed(edited, app::field::isrc)) +
                              " is already used by " +
                              trimmed(app::ReadFixed(other, app::field::artist)) + " - " +
-                             trimmed(app::ReadFixed(other, app::field::title)) +
-                             ".\rSave anyway?",
+                             trimmed(app::ReadFixed(other, app::field::title)) + ".\rSave anyway?",
                          "Duplicate ISRC!");
 }
 
@@ -193,6 +193,8 @@ bool SaveIfChanged(HWND owner) {
     return false;
   }
   // Not stored: say so, and keep the edits in the form; the next attempt asks again.
-  winui::ErrorBox(owner, "Error (" + std::to_string(status) + ") Saving Song Data!", "ERROR!");
+  winui::ErrorBox(
+      owner, WithStoreReason("Error (" + std::to_string(status) + ") Saving Song Data!", status),
+      "ERROR!");
   return false;
 }

@@ -11,6 +11,7 @@
 #include "app/core/store_calls.h"
 #include "app/main_window_ids.h"
 #include "app/settings.h"
+#include "app/song_home.h"
 #include "app/today.h"
 #include "recman/collation.h"
 #include "winui/message_box.h"
@@ -28,8 +29,10 @@ std::optional<std::string> NextCodeOnFile(HWND window, const LabelSettings& sett
   {
     const app::ReadHandle reader(*songStore);
     if (!reader.ok()) {
-      winui::ErrorBox(window, "Error Opening Database, Cannot Generate Code!",
-                      "DB Open Error " + std::to_string(reader.failure()) + "!");
+      winui::ErrorBox(
+          window,
+          WithStoreReason("Error Opening Database, Cannot Generate Code!", reader.failure()),
+          "DB Open Error " + std::to_string(reader.failure()) + "!");
       return std::nullopt;
     }
     // The key order is the record manager's collation: letters folded to upper case and
@@ -42,7 +45,9 @@ std::optional<std::string> NextCodeOnFile(HWND window, const LabelSettings& sett
     // The walk stopped on a damaged or unreadable file, not at the end of the key: a code
     // counted on from there could already belong to another song.
     winui::ErrorBox(window,
-                    "Error " + std::to_string(failure) + " Reading Database, Cannot Generate Code!",
+                    WithStoreReason("Error " + std::to_string(failure) +
+                                        " Reading Database, Cannot Generate Code!",
+                                    failure),
                     "DB Read Error!");
     return std::nullopt;
   }

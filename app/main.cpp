@@ -8,6 +8,7 @@
 #include "app/lock_file.h"
 #include "app/main_window.h"
 #include "app/song_home.h"
+#include "app/song_home_settings.h"
 #include "app/splash_about.h"
 #include "winui/message_box.h"
 
@@ -35,7 +36,8 @@ void PrepareCommonControls() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  if (!TakeLock()) {
+  // A catalogue on a server is shared: only the song file is kept to one copy of the program.
+  if (!ReadSongHome().useServer && !TakeLock()) {
     winui::ErrorBox(nullptr, "Program Already Running!", "Cannot Run 2nd Copy!");
     return 0;  // the lock belongs to the copy that holds it
   }

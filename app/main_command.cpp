@@ -8,6 +8,7 @@
 #include "app/add_delete_record.h"
 #include "app/app_state.h"
 #include "app/backup_restore.h"
+#include "app/copy_songs.h"
 #include "app/csv_export.h"
 #include "app/csv_import.h"
 #include "app/database_info.h"
@@ -77,6 +78,8 @@ void MainCommand(HWND window, int id) {
     case kCmdCsvEditor: CSVEdit(window); break;
     case kCmdCheckCodes: CheckCodes(window); break;
     case kCmdSongList: OpenSongList(window); break;
+    case kCmdCopyToServer: CopySongsToServer(window); break;
+    case kCmdCopyToSongFile: CopySongsToSongFile(window); break;
     case IDCANCEL:  // Esc: leave at once, without asking about edits
       winui::EndModal(window, 0);
       break;

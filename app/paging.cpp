@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/form_transfer.h"
 #include "app/main_window_ids.h"
+#include "app/song_home.h"
 #include "recman/recman_status.h"
 #include "winui/message_box.h"
 
@@ -23,7 +24,9 @@ bool PrepareMove(HWND window) {
 }  // namespace
 
 void ShowReadError(HWND owner, int status) {
-  winui::ErrorBox(owner, "Error (" + std::to_string(status) + ") Getting Song Data!", "ERROR!");
+  winui::ErrorBox(
+      owner, WithStoreReason("Error (" + std::to_string(status) + ") Getting Song Data!", status),
+      "ERROR!");
 }
 
 namespace {

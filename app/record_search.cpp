@@ -8,6 +8,7 @@
 #include "app/form_transfer.h"
 #include "app/main_window_ids.h"
 #include "app/paging.h"
+#include "app/song_home.h"
 #include "recman/recman_status.h"
 #include "winui/box_font.h"
 #include "winui/dialog_template.h"
@@ -137,7 +138,8 @@ bool RunRecordSearch(HWND searchDialog) {
     winui::InfoBox(searchDialog, "Match Not Found!", "No Matchs");
     SetDlgItemTextA(searchDialog, kIdSearchText, "");
   } else if (status != rm::kOk) {
-    winui::ErrorBox(searchDialog, "Error " + std::to_string(status) + "!", "DB Error!");
+    winui::ErrorBox(searchDialog, WithStoreReason("Error " + std::to_string(status) + "!", status),
+                    "DB Error!");
   }
   RecordToForm(mainWindow, songBrowser.currentRecord);
   return status == rm::kOk;
