@@ -73,8 +73,8 @@ bool AskServerPassword(HWND owner, const std::string& where, const std::string& 
                        std::string& password) {
   winui::DialogTemplate t("Connect to Server", kBox, 0, 0, 0, 230, 90);
   t.AddControl("STATIC", "", kIdConnectWhere, 10, 10, 210, 20, kChild | SS_LEFT);
-  t.AddControl("STATIC", ("Password for " + user + ":").c_str(), -1, 10, 35, 210, 10,
-               kChild | SS_LEFT);
+  t.AddControl("STATIC", ("Password for " + user + ":").c_str(), kIdConnectUserLabel, 10, 35, 210,
+               10, kChild | SS_LEFT);
   t.AddControl("EDIT", "", kIdConnectPassword, 10, 46, 210, 13,
                kChild | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
   t.AddControl("BUTTON", "Connect", IDOK, 60, 68, 50, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON);

@@ -8,7 +8,8 @@
 
 // Control ids of the two boxes.
 enum ServerDialogId : int {
-  kIdConnectWhere = 200,  // "Connect to ... as USER"
+  kIdConnectWhere = 200,  // "Connect to SERVER, database NAME"
+  kIdConnectUserLabel = 205,
   kIdConnectPassword = 210,
   kIdConnectFailedText = 220,
   kIdTryAgain = 230,

@@ -296,8 +296,8 @@ winui::DialogTemplate BuildSetupTemplate() {
   t.AddControl("EDIT", "", kIdPort, 232, 155, 48, 13, kEdit | ES_NUMBER, WS_EX_CLIENTEDGE);
   t.AddControl("EDIT", "", kIdDatabase, 70, 172, 130, 13, kEdit, WS_EX_CLIENTEDGE);
   t.AddControl("EDIT", "", kIdUser, 70, 189, 130, 13, kEdit, WS_EX_CLIENTEDGE);
-  t.AddControl("EDIT", "", kIdPassword, 70, 206, 130, 13, kEdit | ES_PASSWORD, WS_EX_CLIENTEDGE);
-  t.AddControl("BUTTON", "Remember password", kIdRemember, 208, 207, 80, 10, kCheck);
+  t.AddControl("EDIT", "", kIdPassword, 70, 206, 122, 13, kEdit | ES_PASSWORD, WS_EX_CLIENTEDGE);
+  t.AddControl("BUTTON", "Remember password", kIdRemember, 198, 207, 88, 10, kCheck);
   t.AddControl("EDIT", "", kIdDriver, 70, 223, 130, 13, kEdit, WS_EX_CLIENTEDGE);
   t.AddControl("BUTTON", "Encrypted connection (TLS)", kIdEncrypt, 15, 241, 150, 10, kCheck);
   t.AddControl("BUTTON", "Test Connection", kIdTestConnection, 15, 256, 70, 14,

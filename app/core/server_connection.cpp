@@ -16,7 +16,7 @@ std::string ServerFailureText(int32_t status, const std::string& reason, const s
              " PostgreSQL ODBC driver, or give the name of the driver that is installed in Setup.";
       break;
     case store::kServerUnreachable: text = "The server could not be reached."; break;
-    case store::kLoginRefused: text = "The server refused the user name or password."; break;
+    case store::kLoginRefused: text = "The server refused the login."; break;
     case store::kConnectionLost: text = "The connection to the server was lost."; break;
     case store::kServerBusy: text = "The server was busy and the wait ran out."; break;
     case store::kNoRights: text = "The server refused this user access to the song tables."; break;

@@ -15,7 +15,7 @@ TEST(ServerConnection, FailureTextSaysWhatHappenedWithTheServersReason) {
     const char* begins;
   } kCases[] = {
       {store::kServerUnreachable, "The server could not be reached."},
-      {store::kLoginRefused, "The server refused the user name or password."},
+      {store::kLoginRefused, "The server refused the login."},
       {store::kConnectionLost, "The connection to the server was lost."},
       {store::kServerBusy, "The server was busy"},
       {store::kNoRights, "The server refused this user access to the song tables."},
