@@ -14,7 +14,8 @@ std::string ServerFailureText(int32_t status, const std::string& reason, const s
       text = "The ODBC driver \"" + driver + "\" is not installed for " + width +
              " programs. This is a " + width + " program: install the " + width +
              " PostgreSQL ODBC driver, or give the name of the driver that is installed in Setup.";
-      break;
+      // The driver manager's own words add nothing to that, and no server was asked.
+      return text;
     case store::kServerUnreachable: text = "The server could not be reached."; break;
     case store::kLoginRefused: text = "The server refused the login."; break;
     case store::kConnectionLost: text = "The connection to the server was lost."; break;

@@ -3,6 +3,9 @@
 // it with the Connect box, paging, an edit saved, Assign, an export, the server refusing
 // connections in the middle of work (a clear message, the edits kept, work going on once it
 // takes them again), and the songs copied back to a song file with every byte equal.
+#include <windows.h>
+
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +32,7 @@ namespace {
 using e2e::VorlanSession;
 
 constexpr char kDatabase[] = "vorlan_e2e";
+constexpr int kSongListView = 102;  // the Song List's list view
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -158,6 +162,17 @@ TEST_F(ServerCatalogue, SetupChoosesTheServerAndTestConnectionSaysWhatItAnswered
     EXPECT_NE(answer.find(t.answer), std::string::npos) << answer;
     EXPECT_EQ(answer.find(c.password), std::string::npos) << "no password in a message";
   }
+  // A driver that is not installed is named with the program's bitness.
+  e2e::SetText(e2e::Control(dialog, kIdDriver), "No Such Driver");
+  e2e::PostCommand(dialog, kIdTestConnection);
+  ASSERT_TRUE(e2e::WaitFor(
+      [&] { return e2e::ControlText(dialog, kIdTestResult).find("No Such") != std::string::npos; },
+      30000));
+  EXPECT_NE(e2e::ControlText(dialog, kIdTestResult)
+                .find("\"No Such Driver\" is not installed for 64-bit programs"),
+            std::string::npos)
+      << e2e::ControlText(dialog, kIdTestResult);
+  e2e::SetText(e2e::Control(dialog, kIdDriver), "PostgreSQL Unicode");
   e2e::Click(e2e::Control(dialog, kIdRemember));
   EXPECT_TRUE(e2e::WaitRepainted(dialog) && e2e::Screenshot(dialog, "setup_server"));
   e2e::PostCommand(dialog, IDOK);
@@ -282,6 +297,27 @@ TEST_F(ServerCatalogue, ASongFileGoesToTheServerIsWorkedOnThereAndComesBackWhole
   EXPECT_TRUE(text.find(assigned) != std::string::npos || text.find(code) != std::string::npos)
       << "the code Assign gave was stored: " << assigned << "\n"
       << text;
+
+  // The Song List lists the server's songs in the order shown.
+  s.Command(kCmdSongList);
+  HWND list = e2e::WaitWindow("Song List", s.app->Pid(), 10000);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(s.Sync());
+  HWND rows = e2e::Control(list, kSongListView);
+  ASSERT_TRUE(e2e::WaitFor([&] { return SendMessageA(rows, LVM_GETITEMCOUNT, 0, 0) == 4; }, 10000));
+  const char* kArtists[] = {"Abba", "Beatles", "\xC9mile", "Zappa"};
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(e2e::ListCellText(rows, row, 0), kArtists[row]);
+  PostMessageA(list, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(s.Closed(list));
+
+  // Backup / Restore says where the songs are backed up; Cancel leaves it there.
+  s.Command(kCmdBackupRestore);
+  const e2e::MessageBoxInfo backup = s.NextBox();
+  EXPECT_EQ(backup.caption, "Songs on the Server");
+  EXPECT_NE(backup.text.find("kept on the PostgreSQL server and are backed up there"),
+            std::string::npos)
+      << backup.text;
+  s.Answer(backup, IDCANCEL);
 
   // Database information names the server and the database.
   s.Command(kCmdAboutDatabase);

@@ -30,10 +30,12 @@ TEST(ServerConnection, FailureTextSaysWhatHappenedWithTheServersReason) {
             "The server could not be reached.");
   // A missing driver names the driver and the program's bitness, the part ODBC's own message
   // leaves out.
-  const std::string driver = app::ServerFailureText(store::kNoDriver, "", "PostgreSQL Unicode", 32);
+  const std::string driver = app::ServerFailureText(
+      store::kNoDriver, "[unixODBC][Driver Manager]Can't open lib", "PostgreSQL Unicode", 32);
   EXPECT_NE(driver.find("\"PostgreSQL Unicode\" is not installed for 32-bit programs"),
             std::string::npos)
       << driver;
+  EXPECT_EQ(driver.find("Can't open lib"), std::string::npos) << driver;
   // The record manager's statuses have messages of their own where they are shown.
   for (int32_t status : {int32_t(rm::kOk), int32_t(rm::kKeyNotFound), int32_t(rm::kEndOfFile)}) {
     EXPECT_EQ(app::ServerFailureText(status, "x", "PG", 64), "") << status;
