@@ -16,7 +16,7 @@
 #include "app/core/store_calls.h"
 #include "app/progress_pacer.h"
 #include "app/server_dialogs.h"
-#include "app/server_song_layout.h"
+#include "app/core/song_server_layout.h"
 #include "app/song_file_store.h"
 #include "app/song_home.h"
 #include "app/song_home_settings.h"
@@ -71,7 +71,7 @@ std::unique_ptr<srv::ServerStore> ConnectTarget(HWND owner) {
       !AskServerPassword(owner, c.server + ", database " + c.database, c.user, c.password)) {
     return nullptr;
   }
-  auto server = std::make_unique<srv::ServerStore>(c, ServerSongLayout());
+  auto server = std::make_unique<srv::ServerStore>(c, app::SongServerLayout());
   const int32_t status = server->Connect();
   if (status != 0) {
     winui::ErrorBox(owner, ConnectionFailureText(status, server->LastReason(), c), kToServer);

@@ -12,7 +12,7 @@
 #include "app/core/number_format.h"
 #include "app/core/server_connection.h"
 #include "app/program_folder.h"
-#include "app/server_song_layout.h"
+#include "app/core/song_server_layout.h"
 #include "app/settings.h"
 #include "app/song_home.h"
 #include "app/song_home_settings.h"
@@ -139,7 +139,7 @@ void TestConnection(HWND dialog) {
   if (!c) return;
   SetDlgItemTextA(dialog, kIdTestResult, "Connecting...");
   HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  srv::ServerStore server(*c, ServerSongLayout());
+  srv::ServerStore server(*c, app::SongServerLayout());
   int32_t status = server.Connect();
   std::string answer;
   if (status == 0) {

@@ -8,7 +8,7 @@
 #include "app/core/server_connection.h"
 #include "app/lock_file.h"
 #include "app/server_dialogs.h"
-#include "app/server_song_layout.h"
+#include "app/core/song_server_layout.h"
 #include "app/setup_dialog.h"
 #include "app/song_file.h"
 #include "app/song_file_store.h"
@@ -31,7 +31,7 @@ bool OpenFile(HWND owner) {
 
 // One attempt: 0 with songStore set, or the failed status with the server's reason.
 int32_t Connect(srv::ConnectionSettings settings, std::string& reason) {
-  auto server = std::make_unique<srv::ServerStore>(std::move(settings), ServerSongLayout());
+  auto server = std::make_unique<srv::ServerStore>(std::move(settings), app::SongServerLayout());
   int32_t status = server->Connect();
   if (status == 0) {
     const int handle = server->Open(rm::kModeReadWrite);

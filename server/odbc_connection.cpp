@@ -226,7 +226,11 @@ bool OdbcConnection::Fetch(int32_t* status) {
   *status = 0;
   if (!current_) return false;
   SQLRETURN rc = SQLFetch(current_);
-  if (rc == SQL_NO_DATA) return false;
+  if (rc == SQL_NO_DATA) {  // the end: later calls answer false without asking again
+    SQLFreeStmt(current_, SQL_CLOSE);
+    current_ = nullptr;
+    return false;
+  }
   if (!SQL_SUCCEEDED(rc)) {
     *status = Settle(Fail(SQL_HANDLE_STMT, current_));
     return false;

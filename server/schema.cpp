@@ -7,9 +7,12 @@
 namespace srv {
 namespace {
 
-// Any number fixed for this program: the advisory lock taken while the tables are made, so two
-// programs connecting to a new database at once do not both make them.
-constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7351902)";
+// Any number fixed for this program: the advisory lock held while the tables are made, so two
+// programs connecting to a new database at once do not both make them. A lock of the session,
+// taken before the transaction and given back after it: the driver may run a first SELECT of a
+// transaction outside it, which would end a transaction-scoped lock at once.
+constexpr const char* kSchemaLock = "SELECT pg_advisory_lock(7351902)";
+constexpr const char* kSchemaUnlock = "SELECT pg_advisory_unlock(7351902)";
 
 std::string CreateStatements(const SongLayout& layout) {
   std::string songs =
@@ -24,13 +27,9 @@ std::string CreateStatements(const SongLayout& layout) {
   for (size_t k = 1; k <= layout.keys.size(); ++k)
     songs += ",\n  key" + std::to_string(k) + " bytea NOT NULL";
   songs += ",\n  search text NOT NULL DEFAULT ''\n);\n";
-  for (size_t k = 1; k <= layout.keys.size(); ++k) {
-    std::string n = std::to_string(k);
-    songs += "CREATE INDEX songs_key" + n + " ON songs (key" + n + ", seq);\n";
-  }
+  songs += "CREATE EXTENSION IF NOT EXISTS pg_trgm;\n";
+  for (const std::string& index : IndexStatements(layout)) songs += index + ";\n";
   songs +=
-      "CREATE EXTENSION IF NOT EXISTS pg_trgm;\n"
-      "CREATE INDEX songs_search ON songs USING gin (search gin_trgm_ops);\n"
       "CREATE TABLE song_changes (\n"
       "  change bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,\n"
       "  kind char(1) NOT NULL,\n"
@@ -97,6 +96,16 @@ int32_t Check(OdbcConnection* db, const SongLayout& layout, std::string* why) {
 
 }  // namespace
 
+std::vector<std::string> IndexStatements(const SongLayout& layout) {
+  std::vector<std::string> out;
+  for (size_t k = 1; k <= layout.keys.size(); ++k) {
+    std::string n = std::to_string(k);
+    out.push_back("CREATE INDEX songs_key" + n + " ON songs (key" + n + ", seq)");
+  }
+  out.push_back("CREATE INDEX songs_search ON songs USING gin (search gin_trgm_ops)");
+  return out;
+}
+
 std::string SongColumnList(const SongLayout& layout) {
   std::string s;
   for (const FieldColumn& c : layout.columns) s += c.name + ", ";
@@ -115,7 +124,7 @@ int32_t EnsureSchema(OdbcConnection* db, const SongLayout& layout, std::string* 
     return s;
   }
   if (exists) return Check(db, layout, why);
-  if ((s = db->SetAutoCommit(false)) != 0) {
+  if ((s = db->RunText(kSchemaLock)) != 0 || (s = db->SetAutoCommit(false)) != 0) {
     *why = db->reason();
     return s;
   }
@@ -123,7 +132,6 @@ int32_t EnsureSchema(OdbcConnection* db, const SongLayout& layout, std::string* 
   info.Text(std::to_string(kSchemaVersion));
   info.Text(LayoutSignature(layout));
   bool made = false;
-  s = db->RunText(kSchemaLock);
   Params again;
   if (s == 0) s = db->Run("SELECT (to_regclass('schema_info') IS NOT NULL)::int", again);
   bool raced = false;
@@ -141,6 +149,8 @@ int32_t EnsureSchema(OdbcConnection* db, const SongLayout& layout, std::string* 
   if (s == 0) s = end;
   int32_t ac = db->SetAutoCommit(true);
   if (s == 0) s = ac;
+  int32_t unlock = db->RunText(kSchemaUnlock);
+  if (s == 0) s = unlock;
   if (s == 0 && !made) return Check(db, layout, why);
   return s;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "server/odbc_connection.h"
 #include "server/song_columns.h"
@@ -17,6 +18,10 @@ inline constexpr int kSchemaVersion = 1;
 // Makes the tables when the database has none, or checks them; returns 0 or a status with the
 // reason in `why` (a newer version, another record layout, no right to make tables).
 int32_t EnsureSchema(OdbcConnection* db, const SongLayout& layout, std::string* why);
+
+// The statements that make the song table's indexes: one per key on (folded key, seq) and the
+// trigram index over the folded key texts.
+std::vector<std::string> IndexStatements(const SongLayout& layout);
 
 // The song table's columns after seq and version, in the order every read and write uses:
 // the layout's columns, rest, key1..keyN, search.

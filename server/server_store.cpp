@@ -105,6 +105,9 @@ int32_t ServerStore::Connect() {
   if (s) return Fail(s);
   // A statement waiting on another user's lock gives up after a few seconds (kServerBusy).
   if ((s = db_->RunText("SET lock_timeout = '5s'")) != 0) return Fail(s);
+  // Every statement planned for its values: a plan made for unknown values may scan a whole
+  // table where the values given would walk a few index entries.
+  if ((s = db_->RunText("SET plan_cache_mode = force_custom_plan")) != 0) return Fail(s);
   std::string why;
   if ((s = EnsureSchema(db_.get(), layout_, &why)) != 0) {
     reason_ = WithoutSecret(why, settings_.password);
@@ -161,14 +164,23 @@ int ServerStore::Open(int mode) {
 
 void ServerStore::Close(int handle) { handles_.erase(handle); }
 
+int32_t ServerStore::CountRows(const std::string& sql, Params& p, int64_t* n) {
+  int32_t s = db_->Run(sql, p);
+  if (s == 0 && !db_->Fetch(&s) && s == 0) s = store::kServerError;
+  if (s) return Fail(s);
+  *n = db_->IntAt(1);
+  Drain(db_.get());
+  return 0;
+}
+
 int32_t ServerStore::CachedCount(int64_t* n) {
   if (count_ < 0) {
     Params none;
-    int32_t s = db_->Run("SELECT count(*) FROM songs", none);
-    if (s == 0 && !db_->Fetch(&s) && s == 0) s = store::kServerError;
-    if (s) return Fail(s);
-    count_ = db_->IntAt(1);
-    Drain(db_.get());
+    int32_t s = CountRows("SELECT count(*) FROM songs", none, &count_);
+    if (s) {
+      count_ = -1;
+      return s;
+    }
   }
   *n = count_;
   return 0;
@@ -355,9 +367,11 @@ int32_t ServerStore::ByPosition(Handle* h, int k, uint32_t ordinal, void* rec) {
   p.Bytes(m.key);
   p.Int(m.seq);
   p.Int(ordinal - m.ordinal);
+  // The steps from the milestone walk the key's index alone; only the song found is read.
   return Read(h, k,
-              "SELECT seq, version, " + columns_ + " FROM songs WHERE (" + kc +
-                  ", seq) >= (?, ?) ORDER BY " + kc + ", seq LIMIT 1 OFFSET ?",
+              "SELECT seq, version, " + columns_ + " FROM songs WHERE seq = (SELECT seq FROM songs"
+              " WHERE (" + kc + ", seq) >= (?, ?) ORDER BY " + kc + ", seq LIMIT 1 OFFSET ?)"
+              " ORDER BY seq LIMIT 1",
               p, rec);
 }
 
@@ -387,15 +401,30 @@ int32_t ServerStore::Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen) {
   Params q;
   q.Bytes(m.key);
   q.Int(m.seq);
+  // Counted along the key's index from the milestone with a bound, so the plan is an ordered
+  // walk of a few hundred entries whatever the planner guesses about the range (the plain
+  // count measured 180 ms a position in the title order at a million songs, under 6 ms in the
+  // others). Other users' inserts can stretch the gap past the bound; then the plain count
+  // answers.
+  const int64_t bound = int64_t(kMilestoneStep) * 8;
+  q.Int(bound);
   q.Bytes(key);
   q.Int(h->seq);
-  s = db_->Run("SELECT count(*) FROM songs WHERE (" + kc + ", seq) >= (?, ?) AND (" + kc +
-                   ", seq) < (?, ?)",
-               q);
-  if (s == 0 && !db_->Fetch(&s) && s == 0) s = store::kServerError;
-  if (s) return Fail(s);
-  int64_t before = db_->IntAt(1);
-  Drain(db_.get());
+  int64_t before = 0;
+  s = CountRows("SELECT count(*) FROM (SELECT " + kc + " AS key, seq FROM songs WHERE (" + kc +
+                   ", seq) >= (?, ?) ORDER BY " + kc + ", seq LIMIT ?) t WHERE (key, seq) < (?, ?)",
+               q, &before);
+  if (s == 0 && before == bound) {
+    Params all;
+    all.Bytes(m.key);
+    all.Int(m.seq);
+    all.Bytes(key);
+    all.Int(h->seq);
+    s = CountRows("SELECT count(*) FROM songs WHERE (" + kc + ", seq) >= (?, ?) AND (" + kc +
+                      ", seq) < (?, ?)",
+                  all, &before);
+  }
+  if (s) return s;
   Put32(out, uint32_t(std::min<int64_t>(m.ordinal + before, UINT32_MAX)));
   return rm::kOk;
 }
@@ -425,23 +454,83 @@ int32_t ServerStore::Write(int32_t op, Handle* h, const uint8_t* rec, int32_t re
                  p);
   } else {
     p.Int(h->seq);
+    std::string where = " WHERE seq = ?";
+    if (versionCheck_) {
+      p.Int(h->version);
+      where += " AND version = ?";
+    }
     s = db_->Run("UPDATE songs SET (" + columns_ + ") = (" + marks +
-                     "), version = version + 1 WHERE seq = ? RETURNING seq, version",
+                     "), version = version + 1" + where + " RETURNING seq, version",
                  p);
   }
   if (s) return Fail(s);
   Changed();
-  if (!db_->Fetch(&s)) {
-    if (s) return Fail(s);
-    h->hasCurrent = false;  // updated a song deleted meanwhile
-    return rm::kNoCurrentRecord;
-  }
+  // An UPDATE that touched no row gives no rows to fetch (the driver has no cursor for it).
+  if (db_->RowsTouched() == 0) return UpdateRefused(h);
+  if (!db_->Fetch(&s)) return Fail(s ? s : store::kServerError);
   h->seq = db_->IntAt(1);
   h->version = int32_t(db_->IntAt(2));
   Drain(db_.get());
   h->pos = std::move(row.keys);
   h->hasPos = h->hasCurrent = true;
   return rm::kOk;
+}
+
+// An update that touched no row: the song was deleted, or (checking versions) saved by another
+// user since this handle had it.
+int32_t ServerStore::UpdateRefused(Handle* h) {
+  Params p;
+  p.Int(h->seq);
+  int32_t s = db_->Run("SELECT version FROM songs WHERE seq = ?", p);
+  if (s) return Fail(s);
+  bool exists = db_->Fetch(&s);
+  if (s) return Fail(s);
+  Drain(db_.get());
+  if (exists) return store::kSongChanged;
+  h->hasCurrent = false;
+  return versionCheck_ ? store::kSongDeleted : rm::kNoCurrentRecord;
+}
+
+int32_t ServerStore::Serialized(int handle, const std::string& lockName,
+                                const std::function<int32_t()>& work, int attempts) {
+  int32_t s = rm::kOk;
+  if (!Find(handle)) return rm::kBadHandle;
+  if (inBatch_) return rm::kBatchActive;
+  if (!db_->connected() && (s = Connect()) != 0) return s;
+  // A lock of the session, taken before the batch and given back after it: the driver may run
+  // the first SELECT of a transaction outside it, which would end a transaction's lock at once.
+  Params name;
+  name.Text(lockName);
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    s = db_->Run("SELECT pg_advisory_lock(hashtext(?))", name);
+    if (s) {
+      s = Fail(s);
+    } else {
+      Drain(db_.get());
+      Changed();  // what others stored before the lock counts
+      s = BeginBatch(handle);
+      if (s == rm::kOk) s = work();
+      if (s == rm::kOk) s = CommitBatch(handle);
+      if (s != rm::kOk && inBatch_) AbortBatch(handle);
+      if (db_->connected()) {
+        int32_t u = db_->Run("SELECT pg_advisory_unlock(hashtext(?))", name);
+        if (u == 0) Drain(db_.get());
+      }
+    }
+    if (s != store::kServerBusy) return s;
+  }
+  reason_ = "The server stayed busy with other users' work on \"" + lockName + "\" (" +
+            reason_ + ")";
+  return s;
+}
+
+int32_t ServerStore::LastChange(int64_t* change) {
+  if (!db_->connected()) {
+    int32_t s = Connect();
+    if (s) return s;
+  }
+  Params none;
+  return CountRows("SELECT coalesce(max(change), 0) FROM song_changes", none, change);
 }
 
 int32_t ServerStore::Op(int32_t op, int handle, void* record, int32_t recordLength,
@@ -515,7 +604,10 @@ int32_t ServerStore::InsertMany(const uint8_t* records, size_t count) {
   SongRow row;
   Params p;
   Changed();
-  for (size_t done = 0; done < count;) {
+  // The same insert of many rows is planned once: planning thousands of values again for
+  // every statement costs more than storing them.
+  int32_t s = db_->RunText("SET plan_cache_mode = auto");
+  for (size_t done = 0; s == 0 && done < count;) {
     size_t n = std::min(rowsPerStatement, count - done);
     p.Clear();
     std::string sql = "INSERT INTO songs (" + columns_ + ") VALUES ";
@@ -525,11 +617,27 @@ int32_t ServerStore::InsertMany(const uint8_t* records, size_t count) {
       EncodeSong(layout_, records + (done + r) * layout_.recordLength, &row);
       AddRow(layout_, row, &p);
     }
-    int32_t s = db_->Run(sql, p);
-    if (s) return Fail(s);
+    s = db_->Run(sql, p);
     done += n;
   }
-  return 0;
+  if (s == 0) s = db_->RunText("SET plan_cache_mode = force_custom_plan");
+  return s ? Fail(s) : 0;
+}
+
+int32_t ServerStore::BeginBulkLoad() {
+  if (!inBatch_) return rm::kBatchActive;
+  std::string sql = "DROP INDEX songs_search";
+  for (size_t k = 1; k <= layout_.keys.size(); ++k) sql += ", songs_key" + std::to_string(k);
+  int32_t s = db_->RunText(sql);
+  return s ? Fail(s) : 0;
+}
+
+int32_t ServerStore::EndBulkLoad() {
+  if (!inBatch_) return rm::kBatchActive;
+  int32_t s = db_->RunText("SET LOCAL maintenance_work_mem = '256MB'");
+  for (const std::string& sql : IndexStatements(layout_))
+    if (s == 0) s = db_->RunText(sql);
+  return s ? Fail(s) : 0;
 }
 
 int32_t ServerStore::ReadAll(const std::function<bool(const uint8_t* record)>& each) {

@@ -18,7 +18,7 @@
 #include "app/core/song_record.h"
 #include "app/main_window_ids.h"
 #include "app/server_dialogs.h"
-#include "app/server_song_layout.h"
+#include "app/core/song_server_layout.h"
 #include "app/setup_dialog.h"
 #include "recman/recman_ops.h"
 #include "server/odbc_connection.h"
@@ -59,7 +59,7 @@ void Admin(const std::vector<std::string>& statements) {
 
 // Every song on the server, read through the program's own store, in insertion order.
 std::vector<app::SongRecord> ServerSongs() {
-  srv::ServerStore store(Server(kDatabase), ServerSongLayout());
+  srv::ServerStore store(Server(kDatabase), app::SongServerLayout());
   std::vector<app::SongRecord> songs;
   EXPECT_EQ(store.Connect(), 0) << store.LastReason();
   EXPECT_EQ(store.ReadAll([&](const uint8_t* r) {

@@ -201,10 +201,10 @@ TEST_P(StoreContractTest, ServerAnswersAsTheSongFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StoreContractTest,
-                         ::testing::Values(ContractCase{"song1", rmtest::SongLayout, SongColumns, 1, 1300, 1500},
-                                           ContractCase{"song2", rmtest::SongLayout, SongColumns, 2, 0, 1500},
-                                           ContractCase{"odd1", rmtest::OddLayout, OddColumns, 11, 1100, 1500},
-                                           ContractCase{"odd2", rmtest::OddLayout, OddColumns, 12, 0, 1500}),
+                         ::testing::Values(ContractCase{"song1", rmtest::SongLayout, SongColumns, 1, 1100, 1000},
+                                           ContractCase{"song2", rmtest::SongLayout, SongColumns, 2, 0, 1200},
+                                           ContractCase{"odd1", rmtest::OddLayout, OddColumns, 11, 1100, 1000},
+                                           ContractCase{"odd2", rmtest::OddLayout, OddColumns, 12, 0, 1200}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,25 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/core/song_server_layout.h"
+#include "tests/native/server/pg_environment.h"
+
 namespace srvtest {
-namespace {
-
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
-}  // namespace
-
-srv::ConnectionSettings TestSettings(const std::string& database) {
-  srv::ConnectionSettings s;
-  s.server = Env("VORLAN_PG_HOST");
-  s.port = std::atoi(Env("VORLAN_PG_PORT").c_str());
-  s.user = Env("VORLAN_PG_USER");
-  s.password = Env("VORLAN_PG_PASSWORD");
-  s.database = database;
-  return s;
-}
+srv::ConnectionSettings TestSettings(const std::string& database) { return PgSettings(database); }
 
 int32_t RunAsOwner(const std::string& database, const std::string& sql) {
   srv::OdbcConnection db;
@@ -35,31 +21,14 @@ int32_t RunAsOwner(const std::string& database, const std::string& sql) {
 }
 
 bool FreshDatabase(const std::string& name) {
-  EXPECT_FALSE(Env("VORLAN_PG_PORT").empty())
+  EXPECT_FALSE(!HavePgServer())
       << "no test server: run through scripts/with_pg.sh or ./test";
-  if (Env("VORLAN_PG_PORT").empty()) return false;
+  if (!HavePgServer()) return false;
   return RunAsOwner("postgres", "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)") == 0 &&
          RunAsOwner("postgres", "CREATE DATABASE " + name) == 0;
 }
 
-srv::SongLayout SongColumns() {
-  using K = srv::FieldKind;
-  srv::SongLayout l;
-  l.recordLength = 3072;
-  l.columns = {{"artist", 0, 40, K::kFixedText},         {"title", 40, 40, K::kFixedText},
-               {"album", 80, 40, K::kFixedText},         {"isrc", 120, 12, K::kFixedText},
-               {"label", 132, 41, K::kZeroText},         {"producer", 173, 41, K::kZeroText},
-               {"engineer", 214, 41, K::kZeroText},      {"music", 255, 61, K::kZeroText},
-               {"lyrics", 316, 61, K::kZeroText},        {"publisher", 377, 61, K::kZeroText},
-               {"copyright", 438, 81, K::kZeroText},     {"studio", 519, 41, K::kZeroText},
-               {"distributor", 560, 41, K::kZeroText},   {"prev_isrc", 601, 12, K::kFixedText},
-               {"revision", 613, 15, K::kZeroText},      {"song_length", 628, 4, K::kInt32},
-               {"record_date", 632, 4, K::kInt32},       {"release_date", 636, 4, K::kInt32},
-               {"create_date", 640, 4, K::kInt32},       {"last_edit_date", 644, 4, K::kInt32},
-               {"flags", 648, 4, K::kInt32},             {"notes", 652, 2048, K::kZeroText}};
-  l.keys = {{0, 40}, {40, 40}, {80, 40}, {120, 12}};
-  return l;
-}
+srv::SongLayout SongColumns() { return app::SongServerLayout(); }
 
 srv::SongLayout OddColumns() {
   using K = srv::FieldKind;

@@ -25,8 +25,8 @@ bool FreshDatabase(const std::string& name);
 // Runs SQL text as the test server's owner on `database`; returns the status.
 int32_t RunAsOwner(const std::string& database, const std::string& sql);
 
-// The song record (artist, title, album, isrc, the zero-terminated texts, the numbers, notes)
-// and the odd 64-byte layout of the record manager's tests, as server columns.
+// The song record as the program describes it to the server, and the odd 64-byte layout of the
+// record manager's tests as server columns.
 srv::SongLayout SongColumns();
 srv::SongLayout OddColumns();
 
