@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/form_transfer.h"
+#include "app/song_home.h"
 #include "app/today.h"
 #include "recman/recman_status.h"
 #include "winui/message_box.h"
@@ -16,14 +17,17 @@ void NewRecord(HWND window) {
   switch (r.outcome) {
     case app::NewRecordOutcome::kLookupFailed:
       rm::ThrowIfOutOfMemory(r.status);
-      winui::ErrorBox(window, "Error " + std::to_string(r.status) + " creating data",
-                      "Rm_GetEqual");
+      winui::ErrorBox(
+          window, WithStoreReason("Error " + std::to_string(r.status) + " creating data", r.status),
+          "Rm_GetEqual");
       return;
     case app::NewRecordOutcome::kInsertFailed:
       // Nothing was stored: say so and keep showing the song that was there.
       rm::ThrowIfOutOfMemory(r.status);
-      winui::ErrorBox(window, "Error " + std::to_string(r.status) + " creating new record!",
-                      "Error!");
+      winui::ErrorBox(
+          window,
+          WithStoreReason("Error " + std::to_string(r.status) + " creating new record!", r.status),
+          "Error!");
       return;
     case app::NewRecordOutcome::kFoundEmpty:
     case app::NewRecordOutcome::kInserted: break;
@@ -39,7 +43,9 @@ void DeleteRecord(HWND window) {
   const int status = songBrowser.DeleteCurrent(TodayText());
   if (status != 0) {
     rm::ThrowIfOutOfMemory(status);
-    winui::ErrorBox(window, "Error " + std::to_string(status) + " deleting record!", "Error!");
+    winui::ErrorBox(
+        window, WithStoreReason("Error " + std::to_string(status) + " deleting record!", status),
+        "Error!");
   }
   RecordToForm(window, songBrowser.currentRecord);
 }

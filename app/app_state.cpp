@@ -1,10 +1,12 @@
-// The main program's globals. The browser reaches the song file through songHandle as it is at
-// each call, so reopening the file after backup/restore needs nothing more.
+// The main program's globals. The browser reaches the songs through songStore and songHandle as
+// they are at each call, so reopening the songs after backup/restore needs nothing more.
 #include "app/app_state.h"
 
 #include "app/song_list.h"
-#include "recman/recman_client.h"
+#include "recman/recman_ops.h"
+#include "recman/recman_status.h"
 
+std::unique_ptr<store::SongStore> songStore;
 int songHandle = 0;
 HWND mainWindow = nullptr;
 
@@ -13,11 +15,12 @@ app::SongBrowser songBrowser({
        int32_t keyNumber) {
       // Every song the form stores, adds or deletes passes here: the open list shows it.
       if (op == rm::kUpdate || op == rm::kDelete) SongListWriting();
-      const int status = rm::Op(op, songHandle, record, recordLength, key, keyLength, keyNumber);
+      const int status =
+          songStore->Op(op, songHandle, record, recordLength, key, keyLength, keyNumber);
       if (status == rm::kOk && (op == rm::kInsert || op == rm::kUpdate || op == rm::kDelete)) {
         SongListWritten(op, record);
       }
       return status;
     },
-    [] { return static_cast<int32_t>(rm::Count(songHandle)); },
+    [] { return songStore->Count(songHandle); },
 });

@@ -6,21 +6,31 @@
 #include "app/lock_file.h"
 #include "app/main_window.h"
 #include "app/paging.h"
-#include "app/song_file.h"
+#include "app/song_home.h"
 #include "app/song_list.h"
-#include "recman/recman_client.h"
 #include "winui/message_box.h"
 #include "winui/modal_loop.h"
 
 void BackupRestore(HWND window, BackupWindowFn runBackupWindow) {
   if (!SaveIfChanged(window)) return;
+  if (SongsOnServer()) {
+    // Nothing of the songs is on this computer to close, copy or put back: the backup window
+    // serves the other files of the program folder.
+    if (MessageBoxA(window,
+                    "The songs are kept on the PostgreSQL server and are backed up there, not "
+                    "by this program.\r\rBackup / Restore goes on for the files on this computer "
+                    "only (settings and the country list); a song file it restores is not used "
+                    "while the server is chosen in Setup.",
+                    "Songs on the Server", MB_OKCANCEL | MB_ICONINFORMATION) == IDOK) {
+      runBackupWindow(window);
+    }
+    return;
+  }
   ReleaseLock();
   SongListReleaseFile();
-  rm::Close(songHandle);
-  songHandle = 0;
+  CloseSongs();
   runBackupWindow(window);
-  songHandle = OpenSongFile(window);
-  if (songHandle == 0) {
+  if (!OpenSongs(window)) {
     winui::ErrorBox(window, "Error Opening Database", "ReOpen Error");
     winui::EndModal(window, kMainResultReopenFailed);
     return;

@@ -1,19 +1,20 @@
-// ExportCsv: the Save As dialog, the song file read through a second, read-only handle, the
+// ExportCsv: the Save As dialog, the songs read through a second, read-only handle, the
 // export file written in large blocks, the progress window, and the boxes that end it. A file
 // that could not be written whole is deleted and reported, never announced as finished.
 #include "app/csv_export.h"
 
 #include <commdlg.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "app/app_state.h"
 #include "app/core/csv_export_run.h"
 #include "app/core/number_format.h"
+#include "app/core/store_calls.h"
 #include "app/progress_pacer.h"
-#include "app/song_file.h"
+#include "app/song_home.h"
 #include "controls/progress_dialog.h"
-#include "recman/recman_client.h"
+#include "recman/recman_ops.h"
 #include "winui/file_dialogs.h"
 #include "winui/guard.h"
 #include "winui/message_box.h"
@@ -59,13 +60,13 @@ bool WriteAll(HANDLE file, const char* data, size_t size) {
 }
 
 // The walk over the song file in ISRC order with the window updates in between.
-app::CsvExportOutcome Export(HWND mainWindow, int songs, HANDLE file, int total,
+app::CsvExportOutcome Export(HWND mainWindow, const app::RecordOp& songs, HANDLE file, int total,
                              DWORD& writeError) {
   HWND progress = OpenProgressDialog(mainWindow, "Exporting Songs", false);
   app::CsvExportIo io;
-  io.read = [songs](bool first, app::SongRecord& song) {
-    return first ? rm::Op(rm::kGetFirst, songs, song.bytes, sizeof song.bytes, nullptr, 0, kIsrcKey)
-                 : rm::Op(rm::kGetNext, songs, song.bytes, sizeof song.bytes, nullptr, 0, 0);
+  io.read = [&songs](bool first, app::SongRecord& song) {
+    return first ? songs(rm::kGetFirst, song.bytes, sizeof song.bytes, nullptr, 0, kIsrcKey)
+                 : songs(rm::kGetNext, song.bytes, sizeof song.bytes, nullptr, 0, 0);
   };
   io.write = [file, &writeError](const char* data, size_t size) {
     if (WriteAll(file, data, size)) return true;
@@ -92,23 +93,23 @@ app::CsvExportOutcome Export(HWND mainWindow, int songs, HANDLE file, int total,
 }
 
 void ExportTo(HWND mainWindow, const std::string& path) {
-  const int songs = rm::Open(SongFilePath().c_str(), rm::kModeReadOnly);
-  if (songs < 1) {
-    rm::ThrowIfOutOfMemory(songs);
-    winui::ErrorBox(mainWindow,
-                    "Error " + std::to_string(std::abs(songs)) + " opening Songs Datbase!",
-                    "Error!");
+  const app::ReadHandle songs(*songStore);
+  if (!songs.ok()) {
+    rm::ThrowIfOutOfMemory(songs.failure());
+    winui::ErrorBox(
+        mainWindow,
+        WithStoreReason("Error " + std::to_string(songs.failure()) + " opening Songs Datbase!",
+                        songs.failure()),
+        "Error!");
     return;
   }
-  const int total = rm::Count(songs);
+  const int total = songStore->Count(songs.handle());
   if (total <= 0) {
-    rm::Close(songs);
     winui::WarningBox(mainWindow, "Nothing to do.  Song File has ZERO records!", "Nothing to do!");
     return;
   }
   if (!RemoveOldFile(path)) {
     winui::ErrorBox(mainWindow, "Error Deleting Original CSV file!", "Cannot Continue!");
-    rm::Close(songs);
     return;
   }
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -117,23 +118,20 @@ void ExportTo(HWND mainWindow, const std::string& path) {
     const DWORD error = GetLastError();
     winui::ErrorBox(mainWindow, "Error # " + std::to_string(error) + " opening file:\r\r" + path,
                     "Cannot Continue");
-    rm::Close(songs);
     return;
   }
 
   DWORD writeError = 0;
   app::CsvExportOutcome outcome;
   try {
-    outcome = Export(mainWindow, songs, file, total, writeError);
+    outcome = Export(mainWindow, songs.op(), file, total, writeError);
   } catch (...) {
     // As after a failed write: no half-written file is left.
     CloseHandle(file);
     DeleteFileA(path.c_str());
-    rm::Close(songs);
     throw;
   }
   if (!CloseHandle(file) && !outcome.writeFailed) writeError = GetLastError();
-  rm::Close(songs);
 
   if (outcome.writeFailed || writeError != 0) {
     // A file that is not whole is worse than none: it would pass for the catalogue.
@@ -150,9 +148,10 @@ void ExportTo(HWND mainWindow, const std::string& path) {
   if (outcome.readStatus != 0 && outcome.readStatus != 9) {
     rm::ThrowIfOutOfMemory(outcome.readStatus);
     winui::ErrorBox(mainWindow,
-                    "Error " + std::to_string(outcome.readStatus) +
-                        " reading the song file: the export holds only the first " + count +
-                        " songs!",
+                    WithStoreReason("Error " + std::to_string(outcome.readStatus) +
+                                        " reading the song file: the export holds only the first " +
+                                        count + " songs!",
+                                    outcome.readStatus),
                     "Error!");
     return;
   }

@@ -7,17 +7,18 @@
 #include <commdlg.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/app_state.h"
 #include "app/core/csv_import_run.h"
 #include "app/core/number_format.h"
+#include "app/core/store_calls.h"
 #include "app/form_transfer.h"
 #include "app/progress_pacer.h"
-#include "app/song_file.h"
 #include "app/song_list.h"
 #include "controls/progress_dialog.h"
-#include "recman/recman_client.h"
+#include "recman/recman_ops.h"
 #include "winui/file_dialogs.h"
 #include "winui/guard.h"
 #include "winui/message_box.h"
@@ -134,12 +135,12 @@ void ImportFrom(HWND mainWindow, const std::string& path) {
   GetFileSizeEx(file, &size);
   // Codes are looked up through a handle of their own, so the main handle keeps its place
   // when the user cancels.
-  const int lookup = rm::Open(SongFilePath().c_str(), rm::kModeReadOnly);
-  if (lookup < 1) {
+  auto lookup = std::make_unique<app::ReadHandle>(*songStore);
+  if (!lookup->ok()) {
     CloseHandle(file);
-    rm::ThrowIfOutOfMemory(lookup);
+    rm::ThrowIfOutOfMemory(lookup->failure());
     winui::ErrorBox(mainWindow,
-                    "Error " + std::to_string(std::abs(lookup)) + " opening Songs Datbase!",
+                    "Error " + std::to_string(lookup->failure()) + " opening Songs Datbase!",
                     "Error!");
     return;
   }
@@ -148,21 +149,20 @@ void ImportFrom(HWND mainWindow, const std::string& path) {
   app::CsvImportIo io;
   io.read = FileReader(file, readError);
   io.fileSize = size.QuadPart;
-  io.findCode = [lookup](std::string_view code) {
+  io.findCode = [op = lookup->op()](std::string_view code) {
     app::SongRecord song;
-    return rm::Op(rm::kGetEqual, lookup, song.bytes, sizeof song.bytes, code.data(),
-                  static_cast<int>(code.size()), kIsrcKey);
+    return op(rm::kGetEqual, song.bytes, sizeof song.bytes, code.data(),
+              static_cast<int>(code.size()), kIsrcKey);
   };
   app::CsvImportCheck check;
   try {
     check =
         WithProgress(mainWindow, "Reading CSV File", io, [&] { return app::CheckCsvImport(io); });
   } catch (...) {
-    rm::Close(lookup);
     CloseHandle(file);
     throw;
   }
-  rm::Close(lookup);
+  lookup.reset();
   if (check.end != app::CsvImportEnd::kDone) {
     CloseHandle(file);
     ShowEnd(mainWindow, check.end, check.status, readError, path, check.dateDisagreement);
@@ -190,19 +190,19 @@ void ImportFrom(HWND mainWindow, const std::string& path) {
     return;
   }
 
-  io.beginBatch = [] { return rm::BeginBatch(songHandle); };
+  io.beginBatch = [] { return songStore->BeginBatch(songHandle); };
   io.insert = [](app::SongRecord& song) {
-    return rm::Op(rm::kInsert, songHandle, song.bytes, sizeof song.bytes, nullptr, 0, 0);
+    return songStore->Op(rm::kInsert, songHandle, song.bytes, sizeof song.bytes, nullptr, 0, 0);
   };
-  io.commitBatch = [] { return rm::CommitBatch(songHandle); };
-  io.abortBatch = [] { rm::AbortBatch(songHandle); };
+  io.commitBatch = [] { return songStore->CommitBatch(songHandle); };
+  io.abortBatch = [] { songStore->AbortBatch(songHandle); };
   app::CsvImportWrite write;
   try {
     write = WithProgress(mainWindow, "Importing Songs", io,
                          [&] { return app::WriteCsvImport(io, check); });
   } catch (...) {
     // A batch the pass left open is dropped: the song file stays as it was.
-    rm::AbortBatch(songHandle);
+    songStore->AbortBatch(songHandle);
     CloseHandle(file);
     songBrowser.MoveToEnd(true);
     RecordToForm(mainWindow, songBrowser.currentRecord);

@@ -1,10 +1,11 @@
-// Help > About Database: the size, record count, record-manager version and last-modified
-// time of the song file in a message box.
+// Help > About Database: for the song file, its size, record count, record-manager version and
+// last-modified time in a message box; for a server catalogue, the server, database, user and
+// record count.
 #pragma once
 #include <windows.h>
 
-#include <string>
+#include "store/song_store.h"
 
-// Asks the record manager about the open song file `songHandle` and shows the four lines in
-// a message box "DB File Info" owned by `owner`. `songFilePath` names the file for its time.
-void ShowDatabaseInfo(HWND owner, int songHandle, const std::string& songFilePath);
+// Asks `songs` about itself through its open main handle `songHandle` and shows the lines in a
+// message box "DB File Info" owned by `owner`.
+void ShowDatabaseInfo(HWND owner, store::SongStore& songs, int songHandle);

@@ -11,11 +11,11 @@
 #include "app/app_state.h"
 #include "app/core/form_rules.h"
 #include "app/core/isrc_duplicate.h"
+#include "app/core/store_calls.h"
 #include "app/main_window_ids.h"
-#include "app/song_file.h"
+#include "app/song_home.h"
 #include "app/today.h"
 #include "recman/collation.h"
-#include "recman/recman_client.h"
 #include "winui/message_box.h"
 #include "winui/window_text.h"
 
@@ -186,16 +186,13 @@ namespace {
 // answers Yes to storing a code another song already has.
 bool AllowCode(HWND owner, const app::SongRecord& edited, const app::SongRecord& stored) {
   if (app::HasBlankIsrc(edited)) return true;
-  const int handle = rm::Open(SongFilePath().c_str(), rm::kModeReadOnly);
-  if (handle <= 0) return true;  // the store that follows reports a song file it cannot reach
   app::SongRecord other;
-  const int32_t found = app::FindOtherSongWithCode(
-      [handle](int32_t op, void* record, int32_t recordLength, const void* key, int32_t keyLength,
-               int32_t keyNumber) {
-        return rm::Op(op, handle, record, recordLength, key, keyLength, keyNumber);
-      },
-      rm::FoldByte, edited, stored, other);
-  rm::Close(handle);
+  int32_t found = 0;
+  {
+    const app::ReadHandle lookup(*songStore);
+    if (!lookup.ok()) return true;  // the store that follows reports songs it cannot reach
+    found = app::FindOtherSongWithCode(lookup.op(), rm::FoldByte, edited, stored, other);
+  }
   if (found != 0) return true;
   auto trimmed = [](std::string text) {
     text.erase(text.find_last_not_of(' ') + 1);
@@ -227,6 +224,8 @@ bool SaveIfChanged(HWND owner) {
   }
   // Not stored: say so, and keep the edits in the form; the next attempt asks again.
   rm::ThrowIfOutOfMemory(status);
-  winui::ErrorBox(owner, "Error (" + std::to_string(status) + ") Saving Song Data!", "ERROR!");
+  winui::ErrorBox(
+      owner, WithStoreReason("Error (" + std::to_string(status) + ") Saving Song Data!", status),
+      "ERROR!");
   return false;
 }

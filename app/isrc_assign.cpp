@@ -2,19 +2,18 @@
 // and the form steps that follow.
 #include "app/isrc_assign.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "app/app_state.h"
 #include "app/core/form_rules.h"
 #include "app/core/isrc_key_reader.h"
 #include "app/core/isrc_next.h"
+#include "app/core/store_calls.h"
 #include "app/main_window_ids.h"
 #include "app/settings.h"
-#include "app/song_file.h"
+#include "app/song_home.h"
 #include "app/today.h"
 #include "recman/collation.h"
-#include "recman/recman_client.h"
 #include "winui/message_box.h"
 #include "winui/window_text.h"
 
@@ -25,34 +24,31 @@ constexpr char kBlankPrevIsrc[] = "  -   -  -     ";
 
 // The code that comes next on the song file, or nothing after a failure has been shown.
 std::optional<std::string> NextCodeOnFile(HWND window, const LabelSettings& settings) {
-  int handle = rm::Open(SongFilePath().c_str(), rm::kModeReadOnly);
-  if (handle <= 0) {
-    rm::ThrowIfOutOfMemory(handle);
-    winui::ErrorBox(window, "Error Opening Database, Cannot Generate Code!",
-                    "DB Open Error " + std::to_string(std::abs(handle)) + "!");
-    return std::nullopt;
-  }
   app::NextIsrc next;
   int32_t failure = 0;
   {
+    const app::ReadHandle reader(*songStore);
+    if (!reader.ok()) {
+      winui::ErrorBox(
+          window,
+          WithStoreReason("Error Opening Database, Cannot Generate Code!", reader.failure()),
+          "DB Open Error " + std::to_string(reader.failure()) + "!");
+      return std::nullopt;
+    }
     // The key order is the record manager's collation: letters folded to upper case and
     // accents to the base letter.
-    app::RecordManagerIsrcWalk walk(
-        [handle](int32_t op, void* record, int32_t recordLength, const void* key, int32_t keyLength,
-                 int32_t keyNumber) {
-          return rm::Op(op, handle, record, recordLength, key, keyLength, keyNumber);
-        },
-        rm::FoldByte);
+    app::RecordManagerIsrcWalk walk(reader.op(), rm::FoldByte);
     next = app::NextIsrcCode(walk, settings.country, settings.isrcCode, TodayText());
     failure = walk.Failure();
   }
-  rm::Close(handle);
   if (failure != 0) {
     rm::ThrowIfOutOfMemory(failure);
     // The walk stopped on a damaged or unreadable file, not at the end of the key: a code
     // counted on from there could already belong to another song.
     winui::ErrorBox(window,
-                    "Error " + std::to_string(failure) + " Reading Database, Cannot Generate Code!",
+                    WithStoreReason("Error " + std::to_string(failure) +
+                                        " Reading Database, Cannot Generate Code!",
+                                    failure),
                     "DB Read Error!");
     return std::nullopt;
   }

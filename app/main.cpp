@@ -1,4 +1,4 @@
-// Program entry of VORLAN.EXE: the single-instance lock, the splash, the song file, the common
+// Program entry of VORLAN.EXE: the single-instance lock, the splash, the songs, the common
 // controls and the main window, then everything released in reverse. The command line is
 // ignored and the exit code is always 0.
 #include <windows.h>
@@ -7,9 +7,9 @@
 #include "app/app_state.h"
 #include "app/lock_file.h"
 #include "app/main_window.h"
-#include "app/song_file.h"
+#include "app/song_home.h"
+#include "app/song_home_settings.h"
 #include "app/splash_about.h"
-#include "recman/recman_client.h"
 #include "winui/message_box.h"
 
 namespace {
@@ -36,16 +36,16 @@ void PrepareCommonControls() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  if (!TakeLock()) {
+  // A catalogue on a server is shared: only the song file is kept to one copy of the program.
+  if (!ReadSongHome().useServer && !TakeLock()) {
     winui::ErrorBox(nullptr, "Program Already Running!", "Cannot Run 2nd Copy!");
     return 0;  // the lock belongs to the copy that holds it
   }
   ShowSplash(nullptr, false);
-  songHandle = OpenSongFile(nullptr);
-  if (songHandle != 0) {
+  if (OpenSongs(nullptr)) {
     PrepareCommonControls();
     RunMainWindow();
-    rm::Close(songHandle);
+    CloseSongs();
   }
   ReleaseLock();
   return 0;

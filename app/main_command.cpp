@@ -8,6 +8,7 @@
 #include "app/add_delete_record.h"
 #include "app/app_state.h"
 #include "app/backup_restore.h"
+#include "app/copy_songs.h"
 #include "app/csv_export.h"
 #include "app/csv_import.h"
 #include "app/database_info.h"
@@ -20,7 +21,6 @@
 #include "app/print_report.h"
 #include "app/record_search.h"
 #include "app/setup_dialog.h"
-#include "app/song_file.h"
 #include "app/song_list.h"
 #include "app/splash_about.h"
 #include "safe/vorsafe_api.h"
@@ -71,13 +71,15 @@ void MainCommand(HWND window, int id) {
     case kCmdFindIsrc: FindByKey(window, 4); break;
     case kCmdPrint: ShowPrintDialog(window); break;
     case kCmdAboutProgram: ShowSplash(window, true); break;
-    case kCmdAboutDatabase: ShowDatabaseInfo(window, songHandle, SongFilePath()); break;
+    case kCmdAboutDatabase: ShowDatabaseInfo(window, *songStore, songHandle); break;
     case kCmdExport: ExportCsv(window); break;
     case kCmdImportCsv: ImportCsv(window); break;
     case kCmdBackupRestore: BackupRestore(window, ShowBackupWindow); break;
     case kCmdCsvEditor: CSVEdit(window); break;
     case kCmdCheckCodes: CheckCodes(window); break;
     case kCmdSongList: OpenSongList(window); break;
+    case kCmdCopyToServer: CopySongsToServer(window); break;
+    case kCmdCopyToSongFile: CopySongsToSongFile(window); break;
     case IDCANCEL:  // Esc: leave at once, without asking about edits
       winui::EndModal(window, 0);
       break;

@@ -77,4 +77,6 @@ enum MainWindowId : int {
   kCmdCheckCodes = 1090,
   kCmdImportCsv = 1091,
   kCmdSongList = 1092,
+  kCmdCopyToServer = 1093,
+  kCmdCopyToSongFile = 1094,
 };

@@ -120,6 +120,8 @@ HMENU BuildMainMenu() {
   AppendMenuA(file, MF_STRING, kCmdPrint, "Print");
   AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(file, MF_STRING, kCmdImportCsv, "&Import CSV...");
+  AppendMenuA(file, MF_STRING, kCmdCopyToServer, "Copy Songs to Server...");
+  AppendMenuA(file, MF_STRING, kCmdCopyToSongFile, "Copy Songs to a Song File...");
   AppendMenuA(file, MF_STRING, kCmdExit, "E&xit\tCtrl+X");
 
   HMENU find = CreatePopupMenu();

@@ -6,7 +6,8 @@
 #include "app/app_state.h"
 #include "app/form_transfer.h"
 #include "app/main_window_ids.h"
-#include "recman/recman_client.h"
+#include "app/song_home.h"
+#include "recman/recman_status.h"
 #include "winui/message_box.h"
 
 namespace {
@@ -24,7 +25,9 @@ bool PrepareMove(HWND window) {
 
 void ShowReadError(HWND owner, int status) {
   rm::ThrowIfOutOfMemory(status);
-  winui::ErrorBox(owner, "Error (" + std::to_string(status) + ") Getting Song Data!", "ERROR!");
+  winui::ErrorBox(
+      owner, WithStoreReason("Error (" + std::to_string(status) + ") Getting Song Data!", status),
+      "ERROR!");
 }
 
 namespace {
@@ -48,7 +51,7 @@ void ReadKeyPath(HWND window) {
 
 void SelectOrder(HWND window) {
   ReadKeyPath(window);
-  rm::SetKeyPath(songHandle, songBrowser.keyPath);
+  songStore->SetKeyPath(songHandle, songBrowser.keyPath);
 }
 
 void MoveRecord(HWND window, bool forward) {
@@ -76,6 +79,6 @@ void ShowSongAt(HWND window, HWND owner, int key, uint32_t position) {
   for (const auto& o : kOrder) {
     if (o.key == key) CheckRadioButton(window, kIdOrderArtist, kIdOrderIsrc, o.id);
   }
-  rm::SetKeyPath(songHandle, key);
+  songStore->SetKeyPath(songHandle, key);
   RecordToForm(window, songBrowser.currentRecord);
 }

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <new>
 
+#include "app/app_state.h"
 #include "app/core/code_check_run.h"
 #include "app/settings.h"
-#include "app/song_file.h"
 #include "prndoc/prndoc_api.h"
-#include "recman/recman_client.h"
+#include "recman/recman_ops.h"
 #include "winui/guard.h"
 #include "winui/message_box.h"
 
@@ -64,21 +64,21 @@ class ProgramHost : public app::ReportHost {
   explicit ProgramHost(HWND owner) : owner_(owner) {}
   // A run that an exception cut short leaves neither the song file nor a document open.
   ~ProgramHost() override {
-    if (handle_ > 0) rm::Close(handle_);
+    if (handle_ > 0) songStore->Close(handle_);
     delete doc_;
   }
 
   int32_t OpenSongFile() override {
-    return handle_ = rm::Open(SongFilePath().c_str(), rm::kModeReadOnly);
+    return handle_ = songStore->Open(rm::kModeReadOnly);
   }
-  int32_t CountSongs() override { return rm::Count(handle_); }
+  int32_t CountSongs() override { return songStore->Count(handle_); }
   int32_t ReadSong(int32_t op, app::SongRecord& record, const std::string& key,
                    int32_t keyNumber) override {
-    return rm::Op(op, handle_, record.bytes, int(app::kSongRecordSize),
+    return songStore->Op(op, handle_, record.bytes, int(app::kSongRecordSize),
                   key.empty() ? nullptr : key.data(), int(key.size()), keyNumber);
   }
   void CloseSongFile() override {
-    rm::Close(handle_);
+    songStore->Close(handle_);
     handle_ = 0;
   }
   std::string RecordLabel() override { return ReadLabelSettings(kSetupCountryDefault).recordLabel; }

@@ -8,7 +8,8 @@
 #include "app/form_transfer.h"
 #include "app/main_window_ids.h"
 #include "app/paging.h"
-#include "recman/recman_client.h"
+#include "app/song_home.h"
+#include "recman/recman_status.h"
 #include "winui/box_font.h"
 #include "winui/dialog_template.h"
 #include "winui/focus_memory.h"
@@ -138,7 +139,8 @@ bool RunRecordSearch(HWND searchDialog) {
     SetDlgItemTextA(searchDialog, kIdSearchText, "");
   } else if (status != rm::kOk) {
     rm::ThrowIfOutOfMemory(status);
-    winui::ErrorBox(searchDialog, "Error " + std::to_string(status) + "!", "DB Error!");
+    winui::ErrorBox(searchDialog, WithStoreReason("Error " + std::to_string(status) + "!", status),
+                    "DB Error!");
   }
   RecordToForm(mainWindow, songBrowser.currentRecord);
   return status == rm::kOk;

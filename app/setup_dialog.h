@@ -1,5 +1,6 @@
 // The Setup dialog: the label's country (from the country list VORLAN_Country.txt), its
-// three-character ISRC registrant code and its name, stored in VORLAN.INI.
+// three-character ISRC registrant code and its name, and where the songs live (the song file or
+// a PostgreSQL server with its connection and a Test Connection button), stored in VORLAN.INI.
 #pragma once
 #include <windows.h>
 
@@ -16,6 +17,19 @@ enum SetupId : int {
   kIdName = 150,
   kIdSampleLabel = 160,
   kIdSample = 170,
+  kIdSongFile = 300,  // "This computer (song file)"
+  kIdServerHome = 310,  // "PostgreSQL server"
+  kIdServer = 320,
+  kIdPort = 330,
+  kIdDatabase = 340,
+  kIdUser = 350,
+  kIdPassword = 360,
+  kIdRemember = 370,
+  kIdEncrypt = 380,
+  kIdDriver = 390,
+  kIdTestConnection = 400,
+  kIdTestResult = 410,
+  kIdServerLabels = 420,  // the labels of the server's boxes
   kIdFrame = -1,
 };
 

@@ -5,12 +5,11 @@
 
 #include <string>
 
+class SongFileStore;
+
 // Program folder + "VORLAN.DAT".
 std::string SongFilePath();
 
-// Creates an empty song file with the four keys. True on success.
-bool CreateSongFile();
-
-// Opens the song file in mode 1, creating it first when none exists. Returns the handle, or 0
-// after telling the user why in a box owned by `owner`.
-int OpenSongFile(HWND owner);
+// Opens `file` in mode 1, creating it first when none exists. Returns the handle, or 0 after
+// telling the user why in a box owned by `owner`.
+int OpenSongFile(HWND owner, SongFileStore& file);

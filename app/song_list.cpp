@@ -11,12 +11,12 @@
 
 #include "app/app_state.h"
 #include "app/core/song_list_model.h"
+#include "app/core/store_calls.h"
 #include "app/form_transfer.h"
 #include "app/paging.h"
 #include "app/settings.h"
-#include "app/song_file.h"
 #include "recman/collation.h"
-#include "recman/recman_client.h"
+#include "recman/recman_status.h"
 #include "winui/dialog_template.h"
 #include "winui/guard.h"
 #include "winui/modal_loop.h"
@@ -239,23 +239,17 @@ void Reload(SongList& s, int64_t select) {
 }
 
 bool OpenFile(SongList& s) {
-  const int handle = rm::Open(SongFilePath().c_str(), rm::kModeReadOnly);
+  const int handle = songStore->Open(rm::kModeReadOnly);
   if (handle < 1) {
     ShowReadError(s.window, -handle);
     return false;
   }
   s.handle = handle;
   s.model = std::make_unique<app::SongListModel>(
-      app::SongFileCalls{[handle](int32_t op, void* record, int32_t recordLength, const void* key,
-                                  int32_t keyLength, int32_t keyNumber) {
-                           return rm::Op(op, handle, record, recordLength, key, keyLength,
-                                         keyNumber);
-                         },
-                         [handle] { return static_cast<int32_t>(rm::Count(handle)); }},
-      rm::FoldByte,
+      app::StoreCalls(*songStore, handle), rm::FoldByte,
       [handle](int32_t op, int32_t key, void* records, int32_t recordLength, uint64_t* numbers,
                int32_t* count) {
-        return rm::GetMany(op, handle, key, records, recordLength, numbers, count);
+        return songStore->ReadMany(handle, op, key, records, recordLength, numbers, count);
       });
   return true;
 }
@@ -264,7 +258,7 @@ void ReleaseFile(SongList& s) {
   KillTimer(s.window, kScanTimer);
   if (s.model) s.order = s.model->order();
   s.model.reset();
-  if (s.handle > 0) rm::Close(s.handle);
+  if (s.handle > 0 && songStore) songStore->Close(s.handle);
   s.handle = 0;
 }
 

@@ -1,0 +1,391 @@
+// End to end on a real PostgreSQL server (the one ./test starts, named by VORLAN_PG_*): Setup
+// choosing the server with Test Connection, a song file copied to the server, start-up against
+// it with the Connect box, paging, an edit saved, Assign, an export, the server refusing
+// connections in the middle of work (a clear message, the edits kept, work going on once it
+// takes them again), and the songs copied back to a song file with every byte equal.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/core/song_record.h"
+#include "app/main_window_ids.h"
+#include "app/server_dialogs.h"
+#include "app/core/song_server_layout.h"
+#include "app/setup_dialog.h"
+#include "recman/recman_ops.h"
+#include "server/odbc_connection.h"
+#include "server/server_store.h"
+#include "tests/e2e/settings_file.h"
+#include "tests/e2e/song_files.h"
+#include "tests/e2e/vorlan_session.h"
+
+namespace {
+
+using e2e::VorlanSession;
+
+constexpr char kDatabase[] = "vorlan_e2e";
+constexpr int kSongListView = 102;  // the Song List's list view
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// The server's connection as ./test gives it, to `database`.
+srv::ConnectionSettings Server(const std::string& database) {
+  srv::ConnectionSettings c;
+  c.server = Env("VORLAN_PG_HOST");
+  c.port = std::atoi(Env("VORLAN_PG_PORT").c_str());
+  c.user = Env("VORLAN_PG_USER");
+  c.password = Env("VORLAN_PG_PASSWORD");
+  c.database = database;
+  return c;
+}
+
+// Runs statements as the server's owner on its maintenance database.
+void Admin(const std::vector<std::string>& statements) {
+  srv::OdbcConnection db;
+  ASSERT_EQ(db.Connect(Server(Env("VORLAN_PG_DATABASE"))), 0) << db.reason();
+  for (const std::string& sql : statements) ASSERT_EQ(db.RunText(sql), 0) << sql << db.reason();
+}
+
+// Every song on the server, read through the program's own store, in insertion order.
+std::vector<app::SongRecord> ServerSongs() {
+  srv::ServerStore store(Server(kDatabase), app::SongServerLayout());
+  std::vector<app::SongRecord> songs;
+  EXPECT_EQ(store.Connect(), 0) << store.LastReason();
+  EXPECT_EQ(store.ReadAll([&](const uint8_t* r) {
+    songs.emplace_back();
+    std::memcpy(songs.back().bytes, r, app::kSongRecordSize);
+    return true;
+  }),
+            0);
+  return songs;
+}
+
+void WriteServerSetup(const std::string& folder, bool useServer) {
+  const std::string ini = folder + "VORLAN.INI";
+  const srv::ConnectionSettings c = Server(kDatabase);
+  const std::pair<const char*, std::string> kKeys[] = {{"Home", useServer ? "Server" : "File"},
+                                                       {"Server", c.server},
+                                                       {"Port", std::to_string(c.port)},
+                                                       {"Database", c.database},
+                                                       {"User", c.user},
+                                                       {"Encrypt", "0"}};
+  for (const auto& [key, value] : kKeys) {
+    ASSERT_TRUE(WritePrivateProfileStringA("Songs", key, value.c_str(), ini.c_str()));
+  }
+}
+
+// Answers the Connect box with the server's password.
+void AnswerConnectBox(VorlanSession& s, bool screenshot = false) {
+  HWND box = e2e::WaitWindow("Connect to Server", s.app->Pid(), 30000);
+  ASSERT_NE(box, nullptr);
+  e2e::SetText(e2e::Control(box, kIdConnectPassword), Env("VORLAN_PG_PASSWORD"));
+  if (screenshot) EXPECT_TRUE(e2e::WaitRepainted(box) && e2e::Screenshot(box, "connect_box"));
+  e2e::PostCommand(box, IDOK);
+}
+
+void AnswerSaveChanges(const VorlanSession& s) {
+  const e2e::MessageBoxInfo box = s.NextBox();
+  ASSERT_EQ(box.caption, "Save Changes") << box.text;
+  s.Answer(box, IDYES);
+}
+
+void StartOnServer(VorlanSession& s) {
+  s.app = std::make_unique<e2e::App>("VORLAN.EXE", s.folder.Path());
+  AnswerConnectBox(s, true);
+  s.main = e2e::WaitWindow("Vorlan", s.app->Pid(), 30000);
+  ASSERT_NE(s.main, nullptr);
+  ASSERT_TRUE(s.Sync());
+}
+
+class ServerCatalogue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Env("VORLAN_PG_PORT").empty()) GTEST_SKIP() << "no PostgreSQL server given";
+    Admin({std::string("DROP DATABASE IF EXISTS ") + kDatabase + " WITH (FORCE)",
+           std::string("CREATE DATABASE ") + kDatabase});
+  }
+  void TearDown() override {
+    if (!Env("VORLAN_PG_PORT").empty()) {
+      Admin({std::string("ALTER DATABASE ") + kDatabase + " ALLOW_CONNECTIONS true"});
+    }
+  }
+};
+
+TEST_F(ServerCatalogue, SetupChoosesTheServerAndTestConnectionSaysWhatItAnswered) {
+  VorlanSession s;
+  ASSERT_TRUE(s.Start());
+  s.Command(kCmdSetup);
+  HWND dialog = e2e::WaitWindow("Vorlan Setup", s.app->Pid(), 5000);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(e2e::Control(dialog, kIdServer))) << "the song file is the default";
+  EXPECT_EQ(e2e::ControlText(dialog, kIdDriver), "PostgreSQL Unicode");
+  e2e::Click(e2e::Control(dialog, kIdServerHome));
+  ASSERT_TRUE(s.Sync());
+  EXPECT_TRUE(IsWindowEnabled(e2e::Control(dialog, kIdServer)));
+
+  const srv::ConnectionSettings c = Server(kDatabase);
+  // Encryption is on for a server elsewhere and off for this computer, until the user sets it.
+  e2e::SetText(e2e::Control(dialog, kIdServer), "db.label.example");
+  EXPECT_EQ(IsDlgButtonChecked(dialog, kIdEncrypt), BST_CHECKED);
+  e2e::SetText(e2e::Control(dialog, kIdServer), c.server);
+  EXPECT_EQ(IsDlgButtonChecked(dialog, kIdEncrypt), BST_UNCHECKED);
+  e2e::SetText(e2e::Control(dialog, kIdPort), std::to_string(c.port));
+  e2e::SetText(e2e::Control(dialog, kIdDatabase), c.database);
+  e2e::SetText(e2e::Control(dialog, kIdUser), c.user);
+
+  const struct {
+    std::string password;
+    const char* answer;
+  } kTries[] = {{"not the password", "The server refused the login."},
+                {c.password, "Connected: the catalogue holds 0 songs."}};
+  for (const auto& t : kTries) {
+    e2e::SetText(e2e::Control(dialog, kIdPassword), t.password);
+    e2e::PostCommand(dialog, kIdTestConnection);
+    ASSERT_TRUE(e2e::WaitFor(
+        [&] {
+          const std::string r = e2e::ControlText(dialog, kIdTestResult);
+          return !r.empty() && r != "Connecting...";
+        },
+        30000));
+    const std::string answer = e2e::ControlText(dialog, kIdTestResult);
+    EXPECT_NE(answer.find(t.answer), std::string::npos) << answer;
+    EXPECT_EQ(answer.find(c.password), std::string::npos) << "no password in a message";
+  }
+  // A driver that is not installed is named with the program's bitness.
+  e2e::SetText(e2e::Control(dialog, kIdDriver), "No Such Driver");
+  e2e::PostCommand(dialog, kIdTestConnection);
+  ASSERT_TRUE(e2e::WaitFor(
+      [&] { return e2e::ControlText(dialog, kIdTestResult).find("No Such") != std::string::npos; },
+      30000));
+  EXPECT_NE(e2e::ControlText(dialog, kIdTestResult)
+                .find("\"No Such Driver\" is not installed for 64-bit programs"),
+            std::string::npos)
+      << e2e::ControlText(dialog, kIdTestResult);
+  e2e::SetText(e2e::Control(dialog, kIdDriver), "PostgreSQL Unicode");
+  e2e::Click(e2e::Control(dialog, kIdRemember));
+  EXPECT_TRUE(e2e::WaitRepainted(dialog) && e2e::Screenshot(dialog, "setup_server"));
+  e2e::PostCommand(dialog, IDOK);
+  ASSERT_TRUE(s.Closed(dialog));
+  const e2e::MessageBoxInfo note = s.NextBox();
+  EXPECT_NE(note.text.find("when the program starts again"), std::string::npos) << note.text;
+  s.Answer(note, IDOK);
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
+  EXPECT_EQ(s.app->WaitExit(), 0u);
+
+  const std::string ini = s.folder.File("VORLAN.INI");
+  auto value = [&](const char* key) {
+    char v[2048] = "";
+    GetPrivateProfileStringA("Songs", key, "", v, sizeof v, ini.c_str());
+    return std::string(v);
+  };
+  EXPECT_EQ(value("Home"), "Server");
+  EXPECT_EQ(value("Database"), c.database);
+  EXPECT_EQ(value("RememberPassword"), "1");
+  std::ifstream file(ini, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_EQ(bytes.find(c.password), std::string::npos) << "the password is never kept in clear";
+  EXPECT_GT(value("Password").size(), 2 * c.password.size()) << "kept protected";
+
+  // The remembered password reaches the server at the next start: no Connect box.
+  VorlanSession again;
+  ASSERT_TRUE(CopyFileA(ini.c_str(), again.folder.File("VORLAN.INI").c_str(), FALSE));
+  ASSERT_TRUE(again.Start());
+  EXPECT_EQ(GetFileAttributesA(again.folder.File("VORLAN.DAT").c_str()), INVALID_FILE_ATTRIBUTES)
+      << "no song file is made when the songs are on the server";
+  EXPECT_EQ(GetFileAttributesA(again.folder.File("NODE.LCK").c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(e2e::SendKeys(again.main, VK_ESCAPE));
+  EXPECT_EQ(again.app->WaitExit(), 0u);
+}
+
+TEST_F(ServerCatalogue, ASongFileGoesToTheServerIsWorkedOnThereAndComesBackWhole) {
+  // A song file of this computer, copied to the server.
+  std::vector<app::SongRecord> songs = {
+      e2e::Song("Abba", "Waterloo", "Waterloo", "SEAAA7400001"),
+      e2e::Song("Beatles", "Help", "Help!", "GBAYE6500001"),
+      e2e::Song("\xC9mile", "Caf\xE9 \"noir\"; --", "O'Brien\\", ""),
+      e2e::Song("Zappa", "Peaches", "Hot Rats", "USRE16900001")};
+  VorlanSession file;
+  ASSERT_TRUE(e2e::WriteSongFile(file.folder.Path(), songs));
+  ASSERT_NO_FATAL_FAILURE(WriteServerSetup(file.folder.Path(), false));
+  ASSERT_TRUE(file.Start());
+  file.Command(kCmdCopyToServer);
+  ASSERT_NO_FATAL_FAILURE(AnswerConnectBox(file));
+  e2e::MessageBoxInfo done = file.NextBox(60000);
+  EXPECT_EQ(done.caption, "Finished!") << done.text;
+  EXPECT_NE(done.text.find("4 songs copied"), std::string::npos) << done.text;
+  file.Answer(done, IDOK);
+  // A second copy into the catalogue that now holds songs is refused.
+  file.Command(kCmdCopyToServer);
+  ASSERT_NO_FATAL_FAILURE(AnswerConnectBox(file));
+  done = file.NextBox(30000);
+  EXPECT_NE(done.text.find("already holds 4 songs"), std::string::npos) << done.text;
+  file.Answer(done, IDOK);
+  ASSERT_TRUE(e2e::SendKeys(file.main, VK_ESCAPE));
+  EXPECT_EQ(file.app->WaitExit(), 0u);
+  const std::vector<app::SongRecord> onServer = ServerSongs();
+  ASSERT_EQ(onServer.size(), songs.size());
+
+  // The program on the server: paging in artist order, an edit saved, Assign.
+  VorlanSession s;
+  ASSERT_NO_FATAL_FAILURE(WriteServerSetup(s.folder.Path(), true));
+  ASSERT_TRUE(e2e::WriteSettings(s.folder.Path(), "us   United States", "XYZ", "Night Owl"));
+  ASSERT_NO_FATAL_FAILURE(StartOnServer(s));
+  EXPECT_EQ(s.Field(kIdArtist), "Abba");
+  s.Command(kIdNext);
+  EXPECT_EQ(s.Field(kIdArtist), "Beatles");
+  s.Command(kIdNext);
+  EXPECT_EQ(s.Field(kIdArtist), "\xC9mile") << "accents sort with their base letter";
+  s.Command(kIdPrev);
+  EXPECT_EQ(s.Field(kIdArtist), "Beatles");
+  e2e::SetText(e2e::Control(s.main, kIdStudio), "Abbey Road");
+  s.Command(kIdNext);  // leaving the song stores the edit
+  ASSERT_NO_FATAL_FAILURE(AnswerSaveChanges(s));
+  EXPECT_TRUE(s.NoBox());
+  s.Command(kIdAssign);  // Emile has no code yet
+  const std::string assigned = s.Field(kIdIsrc);
+  EXPECT_EQ(assigned.rfind("US-XYZ-", 0), 0u) << assigned;
+
+  // The server refuses every connection: the next step fails with the server's reason and the
+  // form keeps its edits.
+  e2e::SetText(e2e::Control(s.main, kIdStudio), "Studio Two");
+  Admin({std::string("ALTER DATABASE ") + kDatabase + " ALLOW_CONNECTIONS false",
+         std::string("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '") +
+             kDatabase + "'"});
+  s.Command(kIdNext);
+  ASSERT_NO_FATAL_FAILURE(AnswerSaveChanges(s));
+  const e2e::MessageBoxInfo lost = s.NextBox(30000);
+  EXPECT_NE(lost.text.find("Saving Song Data"), std::string::npos) << lost.text;
+  EXPECT_NE(lost.text.find("The server said:"), std::string::npos) << lost.text;
+  EXPECT_EQ(lost.text.find(Env("VORLAN_PG_PASSWORD")), std::string::npos);
+  s.Answer(lost, IDOK);
+  EXPECT_EQ(s.Field(kIdArtist), "\xC9mile");
+  EXPECT_EQ(s.Field(kIdStudio), "Studio Two") << "the edit stays in the form";
+  // Taken back: the next action reconnects and stores the edit.
+  Admin({std::string("ALTER DATABASE ") + kDatabase + " ALLOW_CONNECTIONS true"});
+  s.Command(kIdNext);
+  ASSERT_NO_FATAL_FAILURE(AnswerSaveChanges(s));
+  EXPECT_TRUE(s.NoBox());
+  EXPECT_EQ(s.Field(kIdArtist), "Zappa");
+
+  // An export of the server's songs.
+  const std::string csv = s.folder.File("songs.csv");
+  s.Command(kCmdExport);
+  HWND save = e2e::WaitFileDialog("Save CSV Export File As", s.app->Pid());
+  ASSERT_NE(save, nullptr);
+  e2e::AnswerFileDialog(save, csv);
+  const e2e::MessageBoxInfo exported = s.NextBox(60000);
+  EXPECT_EQ(exported.text, "4 song records exported!");
+  s.Answer(exported, IDOK);
+  std::ifstream in(csv, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << text;
+  EXPECT_NE(text.find("Studio Two"), std::string::npos);
+  EXPECT_NE(text.find("Abbey Road"), std::string::npos);
+  std::string code = assigned;
+  code.erase(std::remove(code.begin(), code.end(), '-'), code.end());
+  EXPECT_TRUE(text.find(assigned) != std::string::npos || text.find(code) != std::string::npos)
+      << "the code Assign gave was stored: " << assigned << "\n"
+      << text;
+
+  // The Song List lists the server's songs in the order shown.
+  s.Command(kCmdSongList);
+  HWND list = e2e::WaitWindow("Song List", s.app->Pid(), 10000);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(s.Sync());
+  HWND rows = e2e::Control(list, kSongListView);
+  ASSERT_TRUE(e2e::WaitFor([&] { return SendMessageA(rows, LVM_GETITEMCOUNT, 0, 0) == 4; }, 10000));
+  const char* kArtists[] = {"Abba", "Beatles", "\xC9mile", "Zappa"};
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(e2e::ListCellText(rows, row, 0), kArtists[row]);
+  PostMessageA(list, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(s.Closed(list));
+
+  // Backup / Restore says where the songs are backed up; Cancel leaves it there.
+  s.Command(kCmdBackupRestore);
+  const e2e::MessageBoxInfo backup = s.NextBox();
+  EXPECT_EQ(backup.caption, "Songs on the Server");
+  EXPECT_NE(backup.text.find("kept on the PostgreSQL server and are backed up there"),
+            std::string::npos)
+      << backup.text;
+  s.Answer(backup, IDCANCEL);
+
+  // Database information names the server and the database.
+  s.Command(kCmdAboutDatabase);
+  const e2e::MessageBoxInfo info = s.NextBox();
+  EXPECT_NE(info.text.find("Database = vorlan_e2e"), std::string::npos) << info.text;
+  EXPECT_NE(info.text.find("Record Count = 4"), std::string::npos) << info.text;
+  s.Answer(info, IDOK);
+
+  // And back to a song file: every byte of every song as the server holds it.
+  VorlanSession back;
+  s.Command(kCmdCopyToSongFile);
+  save = e2e::WaitFileDialog("Copy Songs to a Song File", s.app->Pid());
+  ASSERT_NE(save, nullptr);
+  e2e::AnswerFileDialog(save, back.folder.File("VORLAN.DAT"));
+  done = s.NextBox(60000);
+  EXPECT_EQ(done.caption, "Finished!") << done.text;
+  s.Answer(done, IDOK);
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
+  EXPECT_EQ(s.app->WaitExit(), 0u);
+
+  const std::vector<app::SongRecord> server = ServerSongs();
+  const std::vector<app::SongRecord> copied = e2e::ReadSongFile(back.folder.Path(), 4);
+  ASSERT_EQ(copied.size(), server.size());
+  for (const app::SongRecord& song : server) {
+    const bool found = std::any_of(copied.begin(), copied.end(), [&](const app::SongRecord& c) {
+      return std::memcmp(c.bytes, song.bytes, app::kSongRecordSize) == 0;
+    });
+    EXPECT_TRUE(found) << e2e::Trimmed(song, app::field::artist);
+  }
+  const auto emile = std::find_if(server.begin(), server.end(), [](const app::SongRecord& r) {
+    return e2e::Trimmed(r, app::field::artist) == "\xC9mile";
+  });
+  ASSERT_NE(emile, server.end());
+  EXPECT_EQ(app::ReadText(*emile, app::field::studio), "Studio Two");
+  EXPECT_EQ(e2e::Trimmed(*emile, app::field::title), "Caf\xE9 \"noir\"; --");
+}
+
+TEST_F(ServerCatalogue, AServerThatRefusesAtStartUpIsNamedWithItsReasonAndNothingIsWritten) {
+  VorlanSession s;
+  ASSERT_NO_FATAL_FAILURE(WriteServerSetup(s.folder.Path(), true));
+  const std::string ini = s.folder.File("VORLAN.INI");
+  std::ifstream before(ini, std::ios::binary);
+  const std::string iniBefore{std::istreambuf_iterator<char>(before), {}};
+  before.close();
+  Admin({std::string("ALTER DATABASE ") + kDatabase + " ALLOW_CONNECTIONS false"});
+  s.app = std::make_unique<e2e::App>("VORLAN.EXE", s.folder.Path());
+  ASSERT_NO_FATAL_FAILURE(AnswerConnectBox(s));
+  HWND refused = e2e::WaitWindow("Cannot Connect", s.app->Pid(), 30000);
+  ASSERT_NE(refused, nullptr);
+  std::string text = e2e::ControlText(refused, kIdConnectFailedText);
+  EXPECT_NE(text.find("database vorlan_e2e"), std::string::npos) << text;
+  EXPECT_NE(text.find("The server said:"), std::string::npos) << text;
+  EXPECT_NE(text.find("not currently accepting connections"), std::string::npos) << text;
+  EXPECT_TRUE(e2e::WaitRepainted(refused) && e2e::Screenshot(refused, "cannot_connect"));
+
+  // Try Again asks for the password again (the server refused the login) and the server again.
+  e2e::PostCommand(refused, kIdTryAgain);
+  ASSERT_TRUE(e2e::WaitGone(refused));
+  ASSERT_NO_FATAL_FAILURE(AnswerConnectBox(s));
+  refused = e2e::WaitWindow("Cannot Connect", s.app->Pid(), 30000);
+  ASSERT_NE(refused, nullptr);
+  e2e::PostCommand(refused, kIdQuit);
+  EXPECT_EQ(s.app->WaitExit(), 0u);
+  for (const char* name : {"VORLAN.DAT", "NODE.LCK"}) {
+    EXPECT_EQ(GetFileAttributesA(s.folder.File(name).c_str()), INVALID_FILE_ATTRIBUTES) << name;
+  }
+  std::ifstream after(ini, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), iniBefore);
+}
+
+}  // namespace
