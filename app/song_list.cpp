@@ -57,10 +57,10 @@ struct SongList {
   bool beforeKnown = false;
 };
 
-// The record-manager operations on the form's handle.
+// The store's operations on the form's handle.
 int32_t MainOp(int32_t op, void* record, int32_t recordLength, const void* key, int32_t keyLength,
                int32_t keyNumber) {
-  return rm::Op(op, songHandle, record, recordLength, key, keyLength, keyNumber);
+  return songStore->Op(op, songHandle, record, recordLength, key, keyLength, keyNumber);
 }
 
 SongList& State() {

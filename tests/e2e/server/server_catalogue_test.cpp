@@ -90,7 +90,9 @@ void AnswerConnectBox(VorlanSession& s, bool screenshot = false) {
   HWND box = e2e::WaitWindow("Connect to Server", s.app->Pid(), 30000);
   ASSERT_NE(box, nullptr);
   e2e::SetText(e2e::Control(box, kIdConnectPassword), Env("VORLAN_PG_PASSWORD"));
-  if (screenshot) EXPECT_TRUE(e2e::WaitRepainted(box) && e2e::Screenshot(box, "connect_box"));
+  if (screenshot) {
+    EXPECT_TRUE(e2e::WaitRepainted(box) && e2e::Screenshot(box, "connect_box"));
+  }
   e2e::PostCommand(box, IDOK);
 }
 
