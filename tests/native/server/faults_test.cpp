@@ -1,7 +1,8 @@
 // Faults of a server catalogue with several users: a client whose session ends in the middle of a
 // batch (its connection dropped by the server, or its process killed) leaves nothing of the
-// batch behind and no lock held; a statement waiting on a lock a stalled client holds gives up
-// after the lock timeout with kServerBusy and a reason that says what was busy.
+// batch behind and no lock held; a server shutting down is not taken for a refused login; a
+// statement waiting on a lock a stalled client holds gives up after the lock timeout with
+// kServerBusy and a reason that says what was busy.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -120,6 +121,26 @@ TEST_F(ServerFaultsTest, AClientProcessKilledInTheMiddleOfABatchLeavesNothing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(SessionsInTransaction(), 0);
   ExpectNothingHalfWritten({});
+}
+
+// A server shutting down waits for its sessions and turns new ones away meanwhile: a user who
+// connects then is told the server cannot be reached, not that the login was refused (which
+// would send them to retype a good password).
+TEST_F(ServerFaultsTest, AServerShuttingDownIsUnreachableNotALoginRefused) {
+  auto holder = User();  // a session that keeps the smart shutdown waiting
+  ASSERT_EQ(holder->Count(holder->Open(rm::kModeReadOnly)), 1);
+  std::future<bool> restarted =
+      std::async(std::launch::async, [] { return RestartTestServer("smart"); });
+  srv::ServerStore late(TestSettings(kDatabase), SongColumns());
+  int32_t s = 0;
+  for (int i = 0; i < 200 && (s = late.Connect()) == 0; ++i) {
+    late.Disconnect();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(s, store::kServerUnreachable) << late.LastReason();
+  holder->Disconnect();
+  EXPECT_TRUE(restarted.get()) << "pg_ctl restart failed";
+  EXPECT_EQ(late.Connect(), 0) << late.LastReason();
 }
 
 // A stalled client holds a lock: the other user's statement gives up after the lock timeout,

@@ -9,7 +9,6 @@
 // These tests restart the server and kill its sessions, so they run on a server of their own
 // (see CMakeLists.txt). VORLAN_LOAD_SECONDS sets how long each load runs (default 10, at most 60).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -53,21 +52,6 @@ std::string HotName(int i) { return "Hot " + std::to_string(i); }
 
 std::unique_ptr<srv::ServerStore> Connected() { return UserOf(kDatabase); }
 
-// Restarts the test server through its own pg_ctl (as the user it runs as), waiting for it.
-bool RestartServer() {
-  srv::OdbcConnection db;
-  if (db.Connect(TestSettings("postgres")) != 0) return false;
-  srv::Params none;
-  int32_t s;
-  if (db.Run("SHOW data_directory", none) != 0 || !db.Fetch(&s)) return false;
-  const std::string data = db.TextAt(1);
-  db.Disconnect();
-  const std::string as = geteuid() == 0 ? "runuser -u postgres -- " : "";
-  const std::string cmd = as + PgEnvironment("VORLAN_PG_BIN") + "/pg_ctl -D '" + data +
-                          "' -l '" + data + "/../server.log' -m fast -w -t 60 restart >/dev/null";
-  return std::system(cmd.c_str()) == 0;
-}
-
 // What one client did and what the server told it.
 struct Journal {
   std::set<std::string> inserted, insertUnknown;   // songs stored (acknowledged / fate unknown)
@@ -82,6 +66,8 @@ struct Journal {
   long reads = 0, pages = 0, writes = 0, assigns = 0;
   long conflicts = 0, busy = 0, failures = 0, retries = 0;
   long afterRestart = 0;  // operations that succeeded once the server was back
+  std::map<int32_t, long> failed;  // failures reported, by status
+  std::map<int32_t, std::string> reasons;  // the first reason given with each status
   std::string firstFailure;
 };
 
@@ -97,7 +83,8 @@ void RunClient(int c, Clock::time_point end, const std::atomic<bool>* restarted,
   // operation connects again when the connection was lost).
   auto failed = [&](int32_t s) {
     if (s == store::kServerBusy) ++j->busy;
-    ++j->failures;
+    ++j->failures, ++j->failed[s];
+    j->reasons.emplace(s, store->LastReason());
     if (j->firstFailure.empty())
       j->firstFailure = std::to_string(s) + " " + store->LastReason();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -215,7 +202,7 @@ class ServerLoadTest : public ::testing::Test {
     bool restartOk = true;
     if (restart) {
       std::this_thread::sleep_until(start + std::chrono::milliseconds(seconds * 400));
-      restartOk = RestartServer();
+      restartOk = RestartTestServer("fast");
       restarted = true;
     }
     for (std::thread& t : clients) t.join();
@@ -228,8 +215,13 @@ class ServerLoadTest : public ::testing::Test {
       sum.reads += j.reads, sum.pages += j.pages, sum.writes += j.writes;
       sum.assigns += j.assigns, sum.conflicts += j.conflicts, sum.busy += j.busy;
       sum.failures += j.failures, sum.retries += j.retries;
+      for (const auto& [status, count] : j.failed) sum.failed[status] += count;
+      sum.reasons.insert(j.reasons.begin(), j.reasons.end());
       if (restart) {
         EXPECT_GT(j.failures, 0) << "a client saw nothing of the restart";
+        for (const auto& [status, count] : j.failed)
+          EXPECT_TRUE(status == store::kConnectionLost || status == store::kServerUnreachable)
+              << "status " << status << " for a restart: " << j.reasons.at(status);
         EXPECT_GT(j.afterRestart, 0) << "a client did not go on after the restart: "
                                      << j.firstFailure;
       } else {
@@ -243,6 +235,9 @@ class ServerLoadTest : public ::testing::Test {
                 restart ? " with a server restart" : "", kClients, elapsed, ops, ops / elapsed,
                 sum.reads, sum.pages, sum.writes, sum.assigns, sum.conflicts, sum.busy,
                 sum.retries, sum.failures);
+    for (const auto& [status, count] : sum.failed)
+      std::printf("  status %d reported %ld times: %s\n", int(status), count,
+                  sum.reasons[status].c_str());
     EXPECT_GT(sum.assigns, 0);
     EXPECT_GT(sum.conflicts, 0) << "the clients never edited one song at the same moment";
   }
