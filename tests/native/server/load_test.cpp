@@ -6,8 +6,9 @@
 // by an edit that had not seen it, no code may be issued twice, and every song must be in each
 // order exactly once. The same load runs again while the server is restarted.
 //
-// These tests restart the server and kill its sessions, so they run on a server of their own
-// (see CMakeLists.txt). VORLAN_LOAD_SECONDS sets how long each load runs (default 10, at most 60).
+// The restart (and the faults of faults_test.cpp) would break other tests sharing a server, so
+// these run on a server of their own (see CMakeLists.txt). VORLAN_LOAD_SECONDS sets how long
+// each load runs (default 10, at most 60).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -107,24 +108,31 @@ void RunClient(int c, Clock::time_point end, const std::atomic<bool>* restarted,
         s = store->Op(down ? rm::kGetPrev : rm::kGetNext, h, r.bytes,
                       int32_t(app::kSongRecordSize), nullptr, 0, key);
       if (s == rm::kOk || s == rm::kEndOfFile) ++j->pages, ok(); else failed(s);
-    } else if (dice < 70) {  // edit a hot song: read it, change it, save with the version check
+    } else if (dice < 70) {  // edit a hot song: read it, change it, save with the version check;
+      // told another user saved it first, read theirs and edit again (three tries in all)
       const int hot = int(rng() % kHotSongs);
-      int32_t s = ReadByArtist(store.get(), h, HotName(hot), &r);
-      if (s != rm::kOk) {
-        failed(s);
-        continue;
-      }
-      const std::string base = Tags(r).first;
-      std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 3));  // a person typing
-      s = Update(store.get(), h, Song(HotName(hot), tag + " " + base));
-      if (s == rm::kOk) {
-        j->edits.push_back({hot, tag, base, true});
-        ++j->writes, ok();
-      } else if (s == store::kSongChanged) {
-        ++j->conflicts, ++j->retries, ok();  // told; the next edit reads theirs first
-      } else {
-        j->edits.push_back({hot, tag, base, false});
-        failed(s);
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string edit = tag + (attempt ? "r" + std::to_string(attempt) : "");
+        int32_t s = ReadByArtist(store.get(), h, HotName(hot), &r);
+        if (s != rm::kOk) {
+          failed(s);
+          break;
+        }
+        const std::string base = Tags(r).first;
+        std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 3));  // a person typing
+        s = Update(store.get(), h, Song(HotName(hot), edit + " " + base));
+        if (s == rm::kOk) {
+          j->edits.push_back({hot, edit, base, true});
+          ++j->writes, ok();
+          break;
+        }
+        if (s != store::kSongChanged) {
+          j->edits.push_back({hot, edit, base, false});
+          failed(s);
+          break;
+        }
+        ++j->conflicts, ok();
+        if (attempt < 2) ++j->retries;
       }
     } else if (dice < 82 || mine.empty()) {  // a new song of this client's
       const std::string name = "Own " + tag;
@@ -172,7 +180,6 @@ void RunClient(int c, Clock::time_point end, const std::atomic<bool>* restarted,
         j->codes[name] = code, ++j->assigns, ok();
       } else {
         j->insertUnknown.insert(name), failed(s);
-        if (s == store::kServerBusy) ++j->retries;
       }
     }
   }
@@ -229,12 +236,12 @@ class ServerLoadTest : public ::testing::Test {
       }
     }
     const long ops = sum.reads + sum.pages + sum.writes + sum.assigns + sum.conflicts;
-    std::printf("load%s: %d clients, %.1f s: %ld operations (%.0f/s): %ld reads, %ld pages of 9,"
-                " %ld writes, %ld assigns; %ld conflicts told, %ld busy, %ld retries,"
-                " %ld failures reported\n",
+    std::printf("load%s: %d clients, %.1f s: %ld operations (%.0f/s): %ld reads, %ld pages of"
+                " 9, %ld writes, %ld assigns; %ld conflicts told, %ld edits retried after one,"
+                " %ld busy, %ld failures reported\n",
                 restart ? " with a server restart" : "", kClients, elapsed, ops, ops / elapsed,
-                sum.reads, sum.pages, sum.writes, sum.assigns, sum.conflicts, sum.busy,
-                sum.retries, sum.failures);
+                sum.reads, sum.pages, sum.writes, sum.assigns, sum.conflicts, sum.retries,
+                sum.busy, sum.failures);
     for (const auto& [status, count] : sum.failed)
       std::printf("  status %d reported %ld times: %s\n", int(status), count,
                   sum.reasons[status].c_str());
