@@ -117,8 +117,12 @@ int32_t OdbcConnection::Connect(const ConnectionSettings& settings) {
   if (!SQL_SUCCEEDED(rc)) {
     int32_t status = Fail(SQL_HANDLE_DBC, dbc, true);
     // The PostgreSQL driver gives 08001 both when no server answered and when the server
-    // refused the login; only the latter carries the server's own severity word.
-    if (status == store::kServerUnreachable && reason_.find("FATAL:") != std::string::npos)
+    // refused the login; only the latter carries the server's own severity word. A server that
+    // is shutting down, starting up or full refuses with that word too, without judging the
+    // login: it cannot be reached just now, and the user's password is not at fault.
+    if (status == store::kServerUnreachable && reason_.find("FATAL:") != std::string::npos &&
+        reason_.find("the database system is") == std::string::npos &&
+        reason_.find("too many clients") == std::string::npos)
       status = store::kLoginRefused;
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
     Disconnect();

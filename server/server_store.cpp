@@ -448,7 +448,7 @@ int32_t ServerStore::Write(int32_t op, Handle* h, const uint8_t* rec, int32_t re
   if (op == rm::kDelete) {
     if (!h->hasCurrent) return rm::kNoCurrentRecord;
     p.Int(h->seq);
-    if ((s = db_->Run("DELETE FROM songs WHERE seq = ?", p)) != 0) return Fail(s);
+    if ((s = db_->Run("DELETE FROM songs WHERE seq = ?", p)) != 0) return WriteFailed(s);
     int64_t gone = db_->RowsTouched();
     h->hasCurrent = false;
     Changed();
@@ -475,7 +475,7 @@ int32_t ServerStore::Write(int32_t op, Handle* h, const uint8_t* rec, int32_t re
                      "), version = version + 1" + where + " RETURNING seq, version",
                  p);
   }
-  if (s) return Fail(s);
+  if (s) return WriteFailed(s);
   Changed();
   // An UPDATE that touched no row gives no rows to fetch (the driver has no cursor for it).
   if (db_->RowsTouched() == 0) return UpdateRefused(h);
@@ -486,6 +486,16 @@ int32_t ServerStore::Write(int32_t op, Handle* h, const uint8_t* rec, int32_t re
   h->pos = std::move(row.keys);
   h->hasPos = h->hasCurrent = true;
   return rm::kOk;
+}
+
+// A write that waited on another user's lock of the song until the lock timeout says so: the
+// server's own words name only the lock.
+int32_t ServerStore::WriteFailed(int32_t status) {
+  status = Fail(status);
+  if (status == store::kServerBusy)
+    reason_ = "The server gave up waiting: another user is saving or deleting this song (" +
+              reason_ + ")";
+  return status;
 }
 
 // An update that touched no row: the song was deleted, or (checking versions) saved by another

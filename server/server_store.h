@@ -106,6 +106,7 @@ class ServerStore : public store::SongStore {
   int32_t Fail(int32_t status);
   int32_t Read(Handle* h, int k, const std::string& sql, Params& p, void* rec);
   int32_t Write(int32_t op, Handle* h, const uint8_t* rec, int32_t recLen);
+  int32_t WriteFailed(int32_t status);
   int32_t UpdateRefused(Handle* h);
   int32_t Position(int32_t op, Handle* h, void* rec, int32_t recLen, const void* key,
                    int32_t keyLen, int32_t keyNo);

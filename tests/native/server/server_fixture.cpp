@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "app/core/song_server_layout.h"
 #include "tests/native/server/pg_environment.h"
@@ -26,6 +27,23 @@ bool FreshDatabase(const std::string& name) {
   if (!HavePgServer()) return false;
   return RunAsOwner("postgres", "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)") == 0 &&
          RunAsOwner("postgres", "CREATE DATABASE " + name) == 0;
+}
+
+bool RestartTestServer(const std::string& mode) {
+  srv::OdbcConnection db;
+  srv::Params none;
+  int32_t s;
+  if (db.Connect(TestSettings("postgres")) != 0 || db.Run("SHOW data_directory", none) != 0 ||
+      !db.Fetch(&s))
+    return false;
+  const std::string data = db.TextAt(1);
+  db.Disconnect();
+  // As the user the server runs as (ensure_pg runs it as postgres when the tests run as root).
+  const std::string as = geteuid() == 0 ? "runuser -u postgres -- " : "";
+  const std::string cmd = as + PgEnvironment("VORLAN_PG_BIN") + "/pg_ctl -D '" + data +
+                          "' -l '" + data + "/../server.log' -m " + mode +
+                          " -w -t 60 restart >/dev/null";
+  return std::system(cmd.c_str()) == 0;
 }
 
 srv::SongLayout SongColumns() { return app::SongServerLayout(); }

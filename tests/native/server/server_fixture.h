@@ -25,6 +25,10 @@ bool FreshDatabase(const std::string& name);
 // Runs SQL text as the test server's owner on `database`; returns the status.
 int32_t RunAsOwner(const std::string& database, const std::string& sql);
 
+// Restarts the test server with pg_ctl's shutdown `mode` ("fast", "smart"...), waiting until
+// it answers again; false if pg_ctl failed. Only for tests on a server of their own.
+bool RestartTestServer(const std::string& mode);
+
 // The song record as the program describes it to the server, and the odd 64-byte layout of the
 // record manager's tests as server columns.
 srv::SongLayout SongColumns();
