@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "app/core/song_server_layout.h"
 #include "tests/native/server/pg_environment.h"
@@ -30,6 +32,11 @@ bool FreshDatabase(const std::string& name) {
 }
 
 bool RestartTestServer(const std::string& mode) {
+#ifdef _WIN32
+  // The Windows build of these tests restarts nothing: it has no pg_ctl to run.
+  (void)mode;
+  return false;
+#else
   srv::OdbcConnection db;
   srv::Params none;
   int32_t s;
@@ -44,6 +51,7 @@ bool RestartTestServer(const std::string& mode) {
                           "' -l '" + data + "/../server.log' -m " + mode +
                           " -w -t 60 restart >/dev/null";
   return std::system(cmd.c_str()) == 0;
+#endif
 }
 
 srv::SongLayout SongColumns() { return app::SongServerLayout(); }
