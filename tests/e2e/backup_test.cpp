@@ -137,13 +137,19 @@ void OneFloppyRoundTrip(VorlanSession& s, const std::string& program,
   Leave(s);
 }
 
-TEST(Backup, OneFloppyBackedUpAndRestoredByteForByte) {
-  if (!FloppyReady()) GTEST_SKIP() << "no floppy drive A: (./test sets one up)";
+// The program started on two songs, with an empty floppy in drive A:.
+void StartOnTwoSongs(VorlanSession& s) {
   DeleteMatching("A:\\", "*");
-  VorlanSession s;
   ASSERT_TRUE(e2e::WriteSongFile(
       s.folder.Path(), {e2e::Song("Alpha Band", "First Song"), e2e::Song("Beta", "Second")}));
   ASSERT_TRUE(s.Start());
+}
+
+TEST(Backup, OneFloppyBackedUpAndRestoredByteForByte) {
+  if (!FloppyReady()) GTEST_SKIP() << "no floppy drive A: (./test sets one up)";
+  VorlanSession s;
+  StartOnTwoSongs(s);
+  if (HasFatalFailure()) return;
   OneFloppyRoundTrip(s, s.folder.Path());
   DeleteMatching("A:\\", "*");
 }
@@ -152,11 +158,9 @@ TEST(Backup, OneFloppyBackedUpAndRestoredByteForByte) {
 // is up and shows the songs restored once the window has closed.
 TEST(Backup, TheOpenSongListShowsTheSongsRestored) {
   if (!FloppyReady()) GTEST_SKIP() << "no floppy drive A: (./test sets one up)";
-  DeleteMatching("A:\\", "*");
   VorlanSession s;
-  ASSERT_TRUE(e2e::WriteSongFile(
-      s.folder.Path(), {e2e::Song("Alpha Band", "First Song"), e2e::Song("Beta", "Second")}));
-  ASSERT_TRUE(s.Start());
+  StartOnTwoSongs(s);
+  if (HasFatalFailure()) return;
   const HWND list = s.OpenSongList();
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);

@@ -26,6 +26,7 @@
 #include "tests/e2e/settings_file.h"
 #include "tests/e2e/song_files.h"
 #include "tests/e2e/vorlan_session.h"
+#include "tests/native/server/pg_environment.h"
 
 namespace {
 
@@ -34,20 +35,12 @@ using e2e::VorlanSession;
 constexpr char kDatabase[] = "vorlan_e2e";
 constexpr int kSongListView = 102;  // the Song List's list view
 
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
+// The server ./test started, as the native server tests read it from the environment.
+std::string Env(const char* name) { return srvtest::PgEnvironment(name); }
 
 // The server's connection as ./test gives it, to `database`.
 srv::ConnectionSettings Server(const std::string& database) {
-  srv::ConnectionSettings c;
-  c.server = Env("VORLAN_PG_HOST");
-  c.port = std::atoi(Env("VORLAN_PG_PORT").c_str());
-  c.user = Env("VORLAN_PG_USER");
-  c.password = Env("VORLAN_PG_PASSWORD");
-  c.database = database;
-  return c;
+  return srvtest::PgSettings(database);
 }
 
 // Runs statements as the server's owner on its maintenance database.
