@@ -54,7 +54,7 @@ class ServerStore : public store::SongStore {
   std::string LastReason() const override;
 
   // Forgets the cached count and milestones, so positions follow other users' writes.
-  void Refresh();
+  void Refresh() override;
 
   // Several users at once. With the check on, Update stores the song only if nobody saved it
   // since this handle read or wrote it: kSongChanged when another user did (nothing written;
@@ -69,18 +69,18 @@ class ServerStore : public store::SongStore {
   // times out, a deadlock or a serialization failure is retried, up to `attempts` times in all;
   // then kServerBusy. Requires no batch open.
   int32_t Serialized(int handle, const std::string& lockName, const std::function<int32_t()>& work,
-                     int attempts = 3);
+                     int attempts = 3) override;
 
   // The number of the newest change anybody made to the songs (0 for none): a cheap read a
   // window can poll to learn that other users changed the catalogue.
-  int32_t LastChange(int64_t* change);
+  int32_t LastChange(int64_t* change) override;
 
   // The filter of the Song List: the positions, in key `keyNumber`'s order and ascending, of
   // every song one of whose keys contains `text` (code page 1252) with the keys' folding.
   // Uses the trigram index over the folded keys; a few matches are placed from the milestones,
   // many by numbering the whole order once. Returns 0 or a status.
   int32_t FindContaining(int32_t keyNumber, const std::string& text,
-                         std::vector<uint32_t>* positions);
+                         std::vector<uint32_t>* positions) override;
 
   // Bulk copy in: stores `count` records (layout.recordLength bytes each, one after another) in
   // the order given, many to a statement. Inside a batch they are kept or dropped with it.

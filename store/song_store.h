@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "recman/recman_ops.h"
 #include "recman/recman_status.h"
@@ -65,6 +67,37 @@ class SongStore {
   // The reason behind the last failed status in the home's own words ("" when the status says
   // it all); never holds a password.
   virtual std::string LastReason() const = 0;
+
+  // Several users at once. A home with one user (the song file, whose lock file turns a second
+  // program away) keeps these defaults.
+
+  // Runs `work` (operations on this store's handles, returning a status) so that everybody's
+  // work under `lockName` (a registrant and year) runs one after the other, retried up to
+  // `attempts` times when the home was busy. Alone, there is nobody to wait for.
+  virtual int32_t Serialized(int handle, const std::string& lockName,
+                             const std::function<int32_t()>& work, int attempts = 3) {
+    (void)handle, (void)lockName, (void)attempts;
+    return work();
+  }
+
+  // The number of the newest change anybody made to the songs, to poll for other users' work;
+  // a home with one user answers 0 and the program follows its own writes itself.
+  virtual int32_t LastChange(int64_t* change) {
+    *change = 0;
+    return rm::kOk;
+  }
+
+  // Forgets what the home keeps of counts and positions, so they follow other users' writes.
+  virtual void Refresh() {}
+
+  // The positions, ascending in key keyNumber's order, of every song one of whose four keys
+  // contains `text` (code page 1252) folded as the keys fold, found by the home's own index.
+  // kBadOperation from a home without one: the caller searches itself.
+  virtual int32_t FindContaining(int32_t keyNumber, const std::string& text,
+                                 std::vector<uint32_t>* positions) {
+    (void)keyNumber, (void)text, (void)positions;
+    return rm::kBadOperation;
+  }
 };
 
 inline int32_t SongStore::ReadMany(int handle, int32_t op, int32_t keyNumber, void* records,
