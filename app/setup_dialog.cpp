@@ -151,7 +151,7 @@ void TestConnection(HWND dialog) {
       status = -count;
     }
   }
-  if (status != 0) answer = ConnectionFailureText(status, server.LastReason(), *c);
+  if (status != 0) answer = ConnectionFailureText(status, server.LastReason(), *c, false);
   SetCursor(old);
   SetDlgItemTextA(dialog, kIdTestResult, answer.c_str());
 }
@@ -260,7 +260,7 @@ winui::DialogTemplate BuildSetupTemplate() {
   constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
   constexpr DWORD kLabel = kChild | SS_LEFT;
   winui::DialogTemplate t("Vorlan Setup", WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER, 0, 0,
-                          0, 302, 335);
+                          0, 302, 375);
   t.AddControl("STATIC", "Country:", kIdCountryLabel, 15, 15, 230, 10, kLabel);
   t.AddControl("COMBOBOX", "", kIdCountry, 15, 25, 265, 100,
                kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT);
@@ -302,11 +302,13 @@ winui::DialogTemplate BuildSetupTemplate() {
   t.AddControl("BUTTON", "Encrypted connection (TLS)", kIdEncrypt, 15, 241, 150, 10, kCheck);
   t.AddControl("BUTTON", "Test Connection", kIdTestConnection, 15, 256, 70, 14,
                kChild | WS_TABSTOP);
-  t.AddControl("STATIC", "", kIdTestResult, 92, 255, 190, 40, kChild | SS_LEFT);
-  t.AddControl(kRoundButtonClass, " Cancel", IDCANCEL, 78, 312, 65, 15, kChild | WS_TABSTOP);
-  t.AddControl(kRoundButtonClass, " Save", IDOK, 158, 312, 65, 15, kChild | WS_TABSTOP);
+  // The answer takes the box's whole width below the button: eight lines hold the longest, a
+  // refusal with the server's own words after the program's.
+  t.AddControl("STATIC", "", kIdTestResult, 15, 274, 267, 64, kChild | SS_LEFT);
+  t.AddControl(kRoundButtonClass, " Cancel", IDCANCEL, 78, 352, 65, 15, kChild | WS_TABSTOP);
+  t.AddControl(kRoundButtonClass, " Save", IDOK, 158, 352, 65, 15, kChild | WS_TABSTOP);
   t.AddControl("BUTTON", "", kIdFrame, 5, 5, 285, 120, kChild | BS_GROUPBOX);
-  t.AddControl("BUTTON", "Where the songs live", kIdFrame, 5, 128, 285, 172, kChild | BS_GROUPBOX);
+  t.AddControl("BUTTON", "Where the songs live", kIdFrame, 5, 128, 285, 212, kChild | BS_GROUPBOX);
   return t;
 }
 

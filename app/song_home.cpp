@@ -49,9 +49,10 @@ int32_t Connect(srv::ConnectionSettings settings, std::string& reason) {
 }  // namespace
 
 std::string ConnectionFailureText(int32_t status, const std::string& reason,
-                                  const srv::ConnectionSettings& c) {
-  std::string text = app::ServerFailureText(status, reason, c.driver, kProgramBits);
+                                  const srv::ConnectionSettings& c, bool nameServer) {
+  std::string text = app::ServerFailureText(status, reason, c.user, c.driver, kProgramBits);
   if (text.empty()) text = "Error " + std::to_string(status) + " on the server.";
+  if (!nameServer) return text;
   return "PostgreSQL server " + c.server + ":" + std::to_string(c.port) + ", database " +
          c.database + "\r\r" + text;
 }
@@ -104,6 +105,6 @@ bool SongsOnServer() { return dynamic_cast<srv::ServerStore*>(songStore.get()) !
 std::string SongStoreFailureText(int32_t status) {
   auto* server = dynamic_cast<srv::ServerStore*>(songStore.get());
   if (!server) return {};
-  return app::ServerFailureText(status, server->LastReason(), server->settings().driver,
-                                kProgramBits);
+  const srv::ConnectionSettings& c = server->settings();
+  return app::ServerFailureText(status, server->LastReason(), c.user, c.driver, kProgramBits);
 }

@@ -29,6 +29,7 @@ std::string SongStoreFailureText(int32_t status);
 // box reporting a failed status shows.
 std::string WithStoreReason(const std::string& text, int32_t status);
 
-// The message for a failed connection to `c`.
+// The message for a failed connection to `c`, after a line naming the server and the database
+// when `nameServer` (Setup's boxes show them already).
 std::string ConnectionFailureText(int32_t status, const std::string& reason,
-                                  const srv::ConnectionSettings& c);
+                                  const srv::ConnectionSettings& c, bool nameServer = true);

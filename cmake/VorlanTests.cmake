@@ -51,11 +51,15 @@ endfunction()
 # A native test that needs a PostgreSQL server: run through scripts/with_pg.sh, which uses the
 # server ./test started (VORLAN_PG_* in the environment) or starts one of its own.
 # OWN_SERVER: always on a throw-away server of its own, for a test that restarts the server or
-# ends its sessions while other tests may use the shared one.
+# ends its sessions while other tests may use the shared one. TLS_SERVER: with the second server
+# too, the one that demands TLS (with_pg.sh --tls).
 function(vorlan_server_test name)
   if(NOT WIN32 AND VORLAN_BUILD_TESTS)
-    cmake_parse_arguments(S "OWN_SERVER" "" "" ${ARGN})
+    cmake_parse_arguments(S "OWN_SERVER;TLS_SERVER" "" "" ${ARGN})
     set(launcher bash ${CMAKE_SOURCE_DIR}/scripts/with_pg.sh)
+    if(S_TLS_SERVER)
+      list(APPEND launcher --tls)
+    endif()
     if(S_OWN_SERVER)
       set(launcher ${CMAKE_COMMAND} -E env --unset=VORLAN_PG_PORT ${launcher})
     endif()

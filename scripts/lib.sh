@@ -7,7 +7,7 @@ VORLAN_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix g++-mingw-w64-
   mingw-w64-tools libz-mingw-w64-dev zlib1g-dev libgtest-dev libbenchmark-dev
   wine wine64 xvfb xdotool x11-utils imagemagick fonts-wine fonts-liberation
   poppler-utils iso-codes python3-stdnum libsqlite3-dev liblmdb-dev cups printer-driver-cups-pdf nsis unzip
-  postgresql postgresql-contrib unixodbc unixodbc-dev libodbc2 odbcinst odbc-postgresql)
+  postgresql postgresql-contrib openssl unixodbc unixodbc-dev libodbc2 odbcinst odbc-postgresql)
 
 say() { printf '== %s\n' "$*"; }
 
@@ -248,30 +248,11 @@ check_packages() {
 VORLAN_PG_DIR=""
 ensure_pg() {
   [ -n "${VORLAN_PG_PORT:-}" ] && return 0
-  local bin
-  bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
-  [ -x "$bin/initdb" ] || { echo "no PostgreSQL server installed" >&2; return 1; }
-  local dir port i as=()
-  dir=$(mktemp -d /tmp/vorlan-pg.XXXXXX) || return 1
-  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  local password
+  local dir port password
   password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
-  if [ "$(id -u)" -eq 0 ]; then
-    chown postgres "$dir" && as=(runuser -u postgres --)
-  fi
-  printf '%s\n' "$password" >"$dir/pwfile"
-  chmod 600 "$dir/pwfile"
-  [ ${#as[@]} -gt 0 ] && chown postgres "$dir/pwfile"
-  if ! timeout 120 "${as[@]}" "$bin/initdb" -D "$dir/data" -U vorlan --pwfile="$dir/pwfile" \
-      --auth-host=scram-sha-256 --auth-local=scram-sha-256 -E UTF8 --locale=C >"$dir/initdb.log" 2>&1; then
-    cat "$dir/initdb.log" >&2; rm -rf "$dir"; return 1
-  fi
-  rm -f "$dir/pwfile"
-  if ! timeout 60 "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 50 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories='' -c fsync=off" \
-      start >/dev/null; then
-    cat "$dir/server.log" >&2; rm -rf "$dir"; return 1
-  fi
+  dir=$(_pg_cluster vorlan-pg "$password") || return 1
+  port=$(_pg_free_port)
+  _pg_start "$dir" "$port" || return 1
   VORLAN_PG_DIR=$dir
   mkdir -p "$dir/odbc"
   cat >"$dir/odbc/odbcinst.ini" <<INI
@@ -285,18 +266,96 @@ INI
   : >"$dir/odbc/odbc.ini"
   export ODBCSYSINI="$dir/odbc" ODBCINI="$dir/odbc/odbc.ini"
   export VORLAN_PG_HOST=127.0.0.1 VORLAN_PG_PORT=$port VORLAN_PG_USER=vorlan
-  export VORLAN_PG_PASSWORD=$password VORLAN_PG_DATABASE=postgres VORLAN_PG_BIN=$bin
+  export VORLAN_PG_PASSWORD=$password VORLAN_PG_DATABASE=postgres VORLAN_PG_BIN=$(_pg_bin)
   say "PostgreSQL on 127.0.0.1:$port ($dir)"
+}
+
+# A second throw-away server, beside ensure_pg's (same user and password), that demands TLS for
+# one database: ssl on with a self-signed certificate made here, and in pg_hba.conf "hostnossl
+# ... reject" before "hostssl" for VORLAN_TLS_PG_DATABASE (vorlan_tls), which does not exist
+# until a test makes it; every other database takes plain connections, so the tests' owner can
+# make it. Exported: VORLAN_TLS_PG_PORT and VORLAN_TLS_PG_DATABASE. Does nothing when
+# VORLAN_TLS_PG_PORT is set; VORLAN_TLS_PG_DIR tells whether we started one.
+VORLAN_TLS_PG_DIR=""
+ensure_tls_pg() {
+  [ -n "${VORLAN_TLS_PG_PORT:-}" ] && return 0
+  ensure_pg || return 1
+  local dir port data
+  dir=$(_pg_cluster vorlan-pgtls "$VORLAN_PG_PASSWORD") || return 1
+  data="$dir/data"
+  if ! timeout 60 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes \
+      -days 2 -subj /CN=127.0.0.1 -keyout "$data/server.key" -out "$data/server.crt" \
+      >"$dir/openssl.log" 2>&1; then
+    cat "$dir/openssl.log" >&2; rm -rf "$dir"; return 1
+  fi
+  chmod 600 "$data/server.key"
+  [ "$(id -u)" -eq 0 ] && chown postgres "$data/server.key" "$data/server.crt"
+  cat >"$data/pg_hba.conf" <<HBA
+hostnossl vorlan_tls all 127.0.0.1/32 reject
+hostssl   vorlan_tls all 127.0.0.1/32 scram-sha-256
+host      all        all 127.0.0.1/32 scram-sha-256
+HBA
+  port=$(_pg_free_port)
+  _pg_start "$dir" "$port" "-c ssl=on" || return 1
+  VORLAN_TLS_PG_DIR=$dir
+  export VORLAN_TLS_PG_PORT=$port VORLAN_TLS_PG_DATABASE=vorlan_tls
+  say "PostgreSQL demanding TLS for vorlan_tls on 127.0.0.1:$port ($dir)"
+}
+
+_pg_bin() { ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1; }
+
+_pg_free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# The command prefix that runs as the user the server runs as (postgres when we are root).
+_pg_as() { [ "$(id -u)" -eq 0 ] && echo "runuser -u postgres --"; }
+
+# initdb of a new cluster in a temporary folder named after $1, superuser vorlan with password
+# $2; prints the folder.
+_pg_cluster() {
+  local bin dir
+  bin=$(_pg_bin)
+  [ -x "$bin/initdb" ] || { echo "no PostgreSQL server installed" >&2; return 1; }
+  dir=$(mktemp -d "/tmp/$1.XXXXXX") || return 1
+  [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
+  printf '%s\n' "$2" >"$dir/pwfile"
+  chmod 600 "$dir/pwfile"
+  [ "$(id -u)" -eq 0 ] && chown postgres "$dir/pwfile"
+  if ! timeout 120 $(_pg_as) "$bin/initdb" -D "$dir/data" -U vorlan --pwfile="$dir/pwfile" \
+      --auth-host=scram-sha-256 --auth-local=scram-sha-256 -E UTF8 --locale=C >"$dir/initdb.log" 2>&1; then
+    cat "$dir/initdb.log" >&2; rm -rf "$dir"; return 1
+  fi
+  rm -f "$dir/pwfile"
+  echo "$dir"
+}
+
+# Starts the cluster in $1 on 127.0.0.1 port $2, with more server options in $3.
+_pg_start() {
+  if ! timeout 60 $(_pg_as) "$(_pg_bin)/pg_ctl" -D "$1/data" -l "$1/server.log" -w -t 50 \
+      -o "-c listen_addresses=127.0.0.1 -p $2 -c unix_socket_directories='' -c fsync=off ${3:-}" \
+      start >/dev/null; then
+    cat "$1/server.log" >&2; rm -rf "$1"; return 1
+  fi
+}
+
+_pg_stop() {
+  timeout 60 $(_pg_as) "$(_pg_bin)/pg_ctl" -D "$1/data" -m immediate -w stop >/dev/null 2>&1
+  rm -rf "$1"
+}
+
+# Stops the TLS server ensure_tls_pg started and removes its folder.
+stop_tls_pg() {
+  [ -n "$VORLAN_TLS_PG_DIR" ] || return 0
+  _pg_stop "$VORLAN_TLS_PG_DIR"
+  VORLAN_TLS_PG_DIR=""
+  unset VORLAN_TLS_PG_PORT VORLAN_TLS_PG_DATABASE
 }
 
 # Stops the server ensure_pg started and removes its folder.
 stop_pg() {
   [ -n "$VORLAN_PG_DIR" ] || return 0
-  local as=()
-  [ "$(id -u)" -eq 0 ] && as=(runuser -u postgres --)
-  timeout 60 "${as[@]}" "$VORLAN_PG_BIN/pg_ctl" -D "$VORLAN_PG_DIR/data" -m immediate -w stop \
-    >/dev/null 2>&1
-  rm -rf "$VORLAN_PG_DIR"
+  _pg_stop "$VORLAN_PG_DIR"
   VORLAN_PG_DIR=""
   unset VORLAN_PG_HOST VORLAN_PG_PORT VORLAN_PG_USER VORLAN_PG_PASSWORD VORLAN_PG_DATABASE
 }

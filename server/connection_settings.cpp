@@ -27,7 +27,7 @@ std::string Build(const ConnectionSettings& s, const std::string& password) {
   std::string out = "Driver=" + Braced(s.driver) + ";Server=" + s.server +
                     ";Port=" + std::to_string(s.port) + ";Database=" + s.database +
                     ";Uid=" + s.user + ";Pwd=" + password + ";Protocol=7.4-0";
-  out += s.requireTls ? ";SSLmode=require" : ";SSLmode=prefer";
+  out += s.requireTls ? ";SSLmode=require" : ";SSLmode=disable";
   return out + ";";
 }
 

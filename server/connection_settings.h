@@ -16,7 +16,10 @@ struct ConnectionSettings {
   std::string user;
   std::string password;  // never written to a log, a message or LastReason
   std::string driver = kDefaultDriver;  // the ODBC driver's name as installed
-  bool requireTls = false;  // ask the driver for an encrypted connection (sslmode=require)
+  // An encrypted connection or none (sslmode=require), else a plain one (sslmode=disable): the
+  // box in Setup says which the connection is, and a server that demands encryption of a plain
+  // connection is named as doing so rather than quietly encrypted or not.
+  bool requireTls = false;
 };
 
 // True for a server on this computer, where TLS is off by default.

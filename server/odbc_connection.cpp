@@ -124,6 +124,15 @@ int32_t OdbcConnection::Connect(const ConnectionSettings& settings) {
         reason_.find("the database system is") == std::string::npos &&
         reason_.find("too many clients") == std::string::npos)
       status = store::kLoginRefused;
+    // A server that demands encryption of a plain connection refuses it by its access rules,
+    // naming the encryption the login came without; one without TLS answers an encrypted
+    // request with the client library's own words.
+    if (status == store::kLoginRefused && !settings.requireTls &&
+        (reason_.find(", no encryption") != std::string::npos ||
+         reason_.find(", SSL off") != std::string::npos))
+      status = store::kTlsRequired;
+    if (settings.requireTls && reason_.find("server does not support SSL") != std::string::npos)
+      status = store::kTlsUnavailable;
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
     Disconnect();
     if (status == store::kNoDriver)

@@ -31,6 +31,8 @@ inline constexpr int32_t kNoRights = 65;           // the server refused access 
 inline constexpr int32_t kServerError = 66;        // any other failure the server reported
 inline constexpr int32_t kSongChanged = 67;        // update of a song another user saved since
 inline constexpr int32_t kSongDeleted = 68;        // update of a song another user deleted
+inline constexpr int32_t kTlsRequired = 69;        // the server takes encrypted connections only
+inline constexpr int32_t kTlsUnavailable = 70;     // encryption asked of a server without it
 
 class SongStore {
  public:

@@ -5,8 +5,8 @@
 
 namespace app {
 
-std::string ServerFailureText(int32_t status, const std::string& reason, const std::string& driver,
-                              int bits) {
+std::string ServerFailureText(int32_t status, const std::string& reason, const std::string& user,
+                              const std::string& driver, int bits) {
   const std::string width = std::to_string(bits) + "-bit";
   std::string text;
   switch (status) {
@@ -17,10 +17,26 @@ std::string ServerFailureText(int32_t status, const std::string& reason, const s
       // The driver manager's own words add nothing to that, and no server was asked.
       return text;
     case store::kServerUnreachable: text = "The server could not be reached."; break;
-    case store::kLoginRefused: text = "The server refused the login."; break;
+    case store::kLoginRefused:
+      text = "The server refused the login of \"" + user +
+             "\": the user name or the password is wrong, or this user may not log in here.";
+      break;
     case store::kConnectionLost: text = "The connection to the server was lost."; break;
     case store::kServerBusy: text = "The server was busy and the wait ran out."; break;
-    case store::kNoRights: text = "The server refused this user access to the song tables."; break;
+    case store::kNoRights:
+      text = "The user \"" + user +
+             "\" has no right to use the song catalogue in this database. Its owner connects "
+             "first, which makes the tables, and grants each person the rights README.txt lists.";
+      break;
+    case store::kTlsRequired:
+      text = "The server accepts only encrypted connections: tick \"Encrypted connection (TLS)\" "
+             "in Setup.";
+      break;
+    case store::kTlsUnavailable:
+      text = "The server offers no encrypted connection, which Setup asks for: its owner turns "
+             "TLS on (README.txt tells how), or, for a server on this computer, untick "
+             "\"Encrypted connection (TLS)\" in Setup.";
+      break;
     case store::kServerError: text = "The server reported an error."; break;
     case store::kSongChanged: text = "Another user saved this song meanwhile."; break;
     case store::kSongDeleted: text = "Another user deleted this song meanwhile."; break;

@@ -11,10 +11,11 @@
 namespace app {
 
 // The message for a status only a server answers (store/song_store.h), ending with the server's
-// own words `reason` when there are any; empty for every other status. `driver` and `bits` (32
-// or 64) name the driver a missing-driver message asks for.
-std::string ServerFailureText(int32_t status, const std::string& reason, const std::string& driver,
-                              int bits);
+// own words `reason` when there are any; empty for every other status. `user` is the user name
+// the connection logs in as; `driver` and `bits` (32 or 64) name the driver a missing-driver
+// message asks for.
+std::string ServerFailureText(int32_t status, const std::string& reason, const std::string& user,
+                              const std::string& driver, int bits);
 
 // Bytes as upper-case hex and back; nothing for text that is not whole hex pairs.
 std::string ToHex(const std::vector<uint8_t>& bytes);

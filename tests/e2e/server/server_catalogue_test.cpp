@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,24 @@ void AnswerConnectBox(VorlanSession& s, bool screenshot = false) {
   e2e::PostCommand(box, IDOK);
 }
 
+// True when `text` drawn as a left-aligned static draws it (word-wrapped, in the dialogs' font,
+// 8-point MS Sans Serif) fits inside `control`.
+bool WholeInItsBox(HWND control, const std::string& text) {
+  RECT box;
+  GetClientRect(control, &box);
+  HDC dc = GetDC(control);
+  HFONT font = CreateFontA(-MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL,
+                           FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS Sans Serif");
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT need = {0, 0, box.right, 0};
+  DrawTextA(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(control, dc);
+  return need.bottom <= box.bottom && need.right <= box.right;
+}
+
 void AnswerSaveChanges(const VorlanSession& s) {
   const e2e::MessageBoxInfo box = s.NextBox();
   ASSERT_EQ(box.caption, "Save Changes") << box.text;
@@ -139,13 +158,47 @@ TEST_F(ServerCatalogue, SetupChoosesTheServerAndTestConnectionSaysWhatItAnswered
   e2e::SetText(e2e::Control(dialog, kIdDatabase), c.database);
   e2e::SetText(e2e::Control(dialog, kIdUser), c.user);
 
+  // Every answer of Test Connection, each whole in its box and never with the password, in the
+  // order a user may meet them; a picture of each.
+  const std::optional<srv::ConnectionSettings> tls = srvtest::TlsPgSettings();
+  ASSERT_TRUE(tls) << "no server demanding TLS: run through scripts/with_pg.sh --tls or ./test";
+  const std::string noRightsPassword = "No-Rights-e2e-7";
+  {
+    srv::OdbcConnection db;
+    ASSERT_EQ(db.Connect(Server(Env("VORLAN_PG_DATABASE"))), 0) << db.reason();
+    ASSERT_EQ(db.RunText("DROP ROLE IF EXISTS e2e_no_rights; CREATE ROLE e2e_no_rights LOGIN "
+                         "PASSWORD '" + noRightsPassword + "'"),
+              0)
+        << srv::WithoutSecret(db.reason(), noRightsPassword);
+  }
   const struct {
-    std::string password;
-    const char* answer;
-  } kTries[] = {{"not the password", "The server refused the login."},
-                {c.password, "Connected: the catalogue holds 0 songs."}};
+    const char* shot;
+    int control;
+    std::string value;
+    std::string answer;
+  } kTries[] = {
+      // Each row types one value; a row with a picture's name then presses Test Connection.
+      {"setup_test_refused", kIdPassword, "not the password",
+       "The server refused the login of \"" + c.user + "\""},
+      {nullptr, kIdPassword, c.password, ""},
+      {"setup_test_no_driver", kIdDriver, "PostgreSQL Missing",
+       "\"PostgreSQL Missing\" is not installed for 64-bit programs"},
+      {nullptr, kIdDriver, "PostgreSQL Unicode", ""},
+      {nullptr, kIdPort, std::to_string(tls->port), ""},
+      {"setup_test_tls_demanded", kIdDatabase, tls->database,
+       "The server accepts only encrypted connections"},
+      {nullptr, kIdPort, std::to_string(c.port), ""},
+      {nullptr, kIdDatabase, c.database, ""},
+      {nullptr, kIdPassword, noRightsPassword, ""},
+      {"setup_test_no_rights", kIdUser, "e2e_no_rights",
+       "The user \"e2e_no_rights\" has no right to use the song catalogue"},
+      {nullptr, kIdPassword, c.password, ""},
+      {"setup_server", kIdUser, c.user, "Connected: the catalogue holds 0 songs."},
+  };
   for (const auto& t : kTries) {
-    e2e::SetText(e2e::Control(dialog, kIdPassword), t.password);
+    e2e::SetText(e2e::Control(dialog, t.control), t.value);
+    if (!t.shot) continue;
+    e2e::SetText(e2e::Control(dialog, kIdTestResult), "");  // the last answer is not this one
     e2e::PostCommand(dialog, kIdTestConnection);
     ASSERT_TRUE(e2e::WaitFor(
         [&] {
@@ -155,21 +208,13 @@ TEST_F(ServerCatalogue, SetupChoosesTheServerAndTestConnectionSaysWhatItAnswered
         30000));
     const std::string answer = e2e::ControlText(dialog, kIdTestResult);
     EXPECT_NE(answer.find(t.answer), std::string::npos) << answer;
-    EXPECT_EQ(answer.find(c.password), std::string::npos) << "no password in a message";
+    for (const std::string& password : {c.password, noRightsPassword})
+      EXPECT_EQ(answer.find(password), std::string::npos) << "no password in a message";
+    EXPECT_TRUE(WholeInItsBox(e2e::Control(dialog, kIdTestResult), answer)) << t.shot;
+    EXPECT_TRUE(e2e::WaitRepainted(dialog) && e2e::Screenshot(dialog, t.shot));
   }
-  // A driver that is not installed is named with the program's bitness.
-  e2e::SetText(e2e::Control(dialog, kIdDriver), "No Such Driver");
-  e2e::PostCommand(dialog, kIdTestConnection);
-  ASSERT_TRUE(e2e::WaitFor(
-      [&] { return e2e::ControlText(dialog, kIdTestResult).find("No Such") != std::string::npos; },
-      30000));
-  EXPECT_NE(e2e::ControlText(dialog, kIdTestResult)
-                .find("\"No Such Driver\" is not installed for 64-bit programs"),
-            std::string::npos)
-      << e2e::ControlText(dialog, kIdTestResult);
-  e2e::SetText(e2e::Control(dialog, kIdDriver), "PostgreSQL Unicode");
+  Admin({"DROP ROLE e2e_no_rights"});
   e2e::Click(e2e::Control(dialog, kIdRemember));
-  EXPECT_TRUE(e2e::WaitRepainted(dialog) && e2e::Screenshot(dialog, "setup_server"));
   e2e::PostCommand(dialog, IDOK);
   ASSERT_TRUE(s.Closed(dialog));
   const e2e::MessageBoxInfo note = s.NextBox();

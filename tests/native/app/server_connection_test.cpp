@@ -15,30 +15,36 @@ TEST(ServerConnection, FailureTextSaysWhatHappenedWithTheServersReason) {
     const char* begins;
   } kCases[] = {
       {store::kServerUnreachable, "The server could not be reached."},
-      {store::kLoginRefused, "The server refused the login."},
+      {store::kLoginRefused, "The server refused the login of \"anna\": the user name or the "
+                             "password is wrong"},
       {store::kConnectionLost, "The connection to the server was lost."},
       {store::kServerBusy, "The server was busy"},
-      {store::kNoRights, "The server refused this user access to the song tables."},
+      {store::kNoRights, "The user \"anna\" has no right to use the song catalogue"},
       {store::kServerError, "The server reported an error."},
+      {store::kTlsRequired, "The server accepts only encrypted connections: tick \"Encrypted "
+                            "connection (TLS)\" in Setup."},
+      {store::kTlsUnavailable, "The server offers no encrypted connection, which Setup asks for"},
   };
   for (const auto& c : kCases) {
-    const std::string text = app::ServerFailureText(c.status, "FATAL: no way", "PG", 64);
+    const std::string text = app::ServerFailureText(c.status, "FATAL: no way", "anna", "PG", 64);
     EXPECT_EQ(text.rfind(c.begins, 0), 0u) << text;
     EXPECT_NE(text.find("\r\rThe server said: FATAL: no way"), std::string::npos) << text;
   }
-  EXPECT_EQ(app::ServerFailureText(store::kServerUnreachable, "", "PG", 64),
+  EXPECT_EQ(app::ServerFailureText(store::kServerUnreachable, "", "anna", "PG", 64),
             "The server could not be reached.");
   // A missing driver names the driver and the program's bitness, the part ODBC's own message
   // leaves out.
-  const std::string driver = app::ServerFailureText(
-      store::kNoDriver, "[unixODBC][Driver Manager]Can't open lib", "PostgreSQL Unicode", 32);
-  EXPECT_NE(driver.find("\"PostgreSQL Unicode\" is not installed for 32-bit programs"),
+  const std::string driver =
+      app::ServerFailureText(store::kNoDriver, "[unixODBC][Driver Manager]Can't open lib", "anna",
+                             "PostgreSQL Unicode", 32);
+  EXPECT_NE(driver.find("\"PostgreSQL Unicode\" is not installed for 32-bit programs. This is a "
+                        "32-bit program: install the 32-bit PostgreSQL ODBC driver"),
             std::string::npos)
       << driver;
   EXPECT_EQ(driver.find("Can't open lib"), std::string::npos) << driver;
   // The record manager's statuses have messages of their own where they are shown.
   for (int32_t status : {int32_t(rm::kOk), int32_t(rm::kKeyNotFound), int32_t(rm::kEndOfFile)}) {
-    EXPECT_EQ(app::ServerFailureText(status, "x", "PG", 64), "") << status;
+    EXPECT_EQ(app::ServerFailureText(status, "x", "anna", "PG", 64), "") << status;
   }
 }
 

@@ -1,7 +1,10 @@
 // Connecting: each failure a user can meet gives its own status and a reason that names it and
-// never holds the password; a password full of the connection string's own characters works.
+// never holds the password; a password full of the connection string's own characters works; a
+// user who may log in but not use the catalogue is refused for rights with nothing made or
+// written.
 #include <gtest/gtest.h>
 
+#include "app/core/server_connection.h"
 #include "server/server_store.h"
 #include "tests/native/server/server_fixture.h"
 
@@ -26,6 +29,8 @@ const ConnectCase kCases[] = {
      store::kServerUnreachable, "port 1"},
     {"user name that would add a keyword", [](srv::ConnectionSettings* s) { s->user = "x;Pwd=y"; },
      store::kServerError, "may not hold"},
+    {"TLS asked of a server without it", [](srv::ConnectionSettings* s) { s->requireTls = true; },
+     store::kTlsUnavailable, "does not support SSL"},
 };
 
 TEST(ServerConnectTest, EachFailureHasItsStatusAndReason) {
@@ -53,6 +58,53 @@ TEST(ServerConnectTest, PasswordWithBracesAndSemicolonsConnects) {
   srv::ServerStore server(settings, SongColumns());
   // The user may log in but not make tables in this database: refused for rights, not login.
   EXPECT_EQ(server.Connect(), store::kNoRights) << server.LastReason();
+}
+
+TEST(ServerConnectTest, UserWithoutRightsIsToldSoAndNothingIsMadeOrWritten) {
+  const struct {
+    const char* name;
+    bool tablesMade;  // by the owner's first connection, with one song
+  } kCases[] = {{"catalogue made, nothing granted", true},
+                {"empty database, no right to make the tables", false}};
+  for (const auto& c : kCases) {
+    ASSERT_TRUE(FreshDatabase("connect_test"));
+    if (c.tablesMade) {
+      srv::ServerStore owner(TestSettings("connect_test"), SongColumns());
+      ASSERT_EQ(owner.Connect(), 0) << owner.LastReason();
+      const int h = owner.Open(rm::kModeReadWrite);
+      std::string song(3072, '\0');
+      ASSERT_EQ(owner.Op(rm::kInsert, h, song.data(), 3072, nullptr, 0, 0), rm::kOk);
+    }
+    ASSERT_EQ(RunAsOwner("connect_test", "DROP ROLE IF EXISTS no_rights; "
+                                         "CREATE ROLE no_rights LOGIN PASSWORD 'Lacks-All-7'"),
+              0);
+    srv::ConnectionSettings settings = TestSettings("connect_test");
+    settings.user = "no_rights";
+    settings.password = "Lacks-All-7";
+    srv::ServerStore server(settings, SongColumns());
+    EXPECT_EQ(server.Connect(), store::kNoRights) << c.name << ": " << server.LastReason();
+    const std::string text = app::ServerFailureText(store::kNoRights, server.LastReason(),
+                                                    settings.user, settings.driver, 64);
+    EXPECT_EQ(text.rfind("The user \"no_rights\" has no right to use the song catalogue in this "
+                         "database.",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("permission denied"), std::string::npos) << c.name << ": " << text;
+    EXPECT_EQ(text.find(settings.password), std::string::npos) << c.name;
+    if (c.tablesMade) {
+      EXPECT_EQ(OwnerNumber("connect_test", "SELECT count(*) FROM songs"), 1) << c.name;
+      EXPECT_EQ(OwnerNumber("connect_test", "SELECT count(*) FROM song_changes"), 1) << c.name;
+    } else {
+      EXPECT_EQ(OwnerNumber("connect_test",
+                            "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON "
+                            "n.oid = c.relnamespace WHERE n.nspname = 'public'"),
+                0)
+          << c.name << ": nothing made";
+    }
+    ASSERT_TRUE(FreshDatabase("connect_test"));  // the role owns nothing, and may go
+    ASSERT_EQ(RunAsOwner("connect_test", "DROP ROLE no_rights"), 0);
+  }
 }
 
 TEST(ServerConnectTest, CatalogueOfAnotherLayoutOrNewerSchemaIsRefused) {

@@ -15,20 +15,40 @@
 namespace srvtest {
 srv::ConnectionSettings TestSettings(const std::string& database) { return PgSettings(database); }
 
-int32_t RunAsOwner(const std::string& database, const std::string& sql) {
+int32_t RunAs(const srv::ConnectionSettings& settings, const std::string& sql) {
   srv::OdbcConnection db;
-  int32_t s = db.Connect(TestSettings(database));
+  int32_t s = db.Connect(settings);
   if (s == 0) s = db.RunText(sql);
-  EXPECT_EQ(s, 0) << sql << ": " << db.reason();
+  EXPECT_EQ(s, 0) << srv::WithoutSecret(sql, settings.password) << ": " << db.reason();
   return s;
 }
 
-bool FreshDatabase(const std::string& name) {
+int32_t RunAsOwner(const std::string& database, const std::string& sql) {
+  return RunAs(TestSettings(database), sql);
+}
+
+int64_t OwnerNumber(const std::string& database, const std::string& sql,
+                    const srv::ConnectionSettings* on) {
+  srv::ConnectionSettings settings = on ? *on : TestSettings(database);
+  settings.database = database;
+  srv::OdbcConnection db;
+  srv::Params none;
+  int32_t s = db.Connect(settings);
+  if (s == 0) s = db.Run(sql, none);
+  int64_t n = -1;
+  if (s == 0 && db.Fetch(&s)) n = db.IntAt(1);
+  EXPECT_EQ(s, 0) << sql << ": " << db.reason();
+  return n;
+}
+
+bool FreshDatabase(const std::string& name, const srv::ConnectionSettings* on) {
   EXPECT_FALSE(!HavePgServer())
       << "no test server: run through scripts/with_pg.sh or ./test";
   if (!HavePgServer()) return false;
-  return RunAsOwner("postgres", "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)") == 0 &&
-         RunAsOwner("postgres", "CREATE DATABASE " + name) == 0;
+  srv::ConnectionSettings admin = on ? *on : TestSettings("postgres");
+  admin.database = "postgres";
+  return RunAs(admin, "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)") == 0 &&
+         RunAs(admin, "CREATE DATABASE " + name) == 0;
 }
 
 bool RestartTestServer(const std::string& mode) {

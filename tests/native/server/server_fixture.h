@@ -19,11 +19,18 @@ namespace srvtest {
 // The test server's settings for `database`.
 srv::ConnectionSettings TestSettings(const std::string& database);
 
-// Drops `name` if it exists and makes it again, empty; false (with a test failure) if not.
-bool FreshDatabase(const std::string& name);
+// Drops `name` if it exists and makes it again, empty; false (with a test failure) if not. On
+// the server of `on` when given (its owner's settings), else on the test server.
+bool FreshDatabase(const std::string& name, const srv::ConnectionSettings* on = nullptr);
 
-// Runs SQL text as the test server's owner on `database`; returns the status.
+// Runs SQL text as the test server's owner on `database`; returns the status. RunAs: as the
+// settings' user on their database (the SQL shown on a failure without their password).
 int32_t RunAsOwner(const std::string& database, const std::string& sql);
+int32_t RunAs(const srv::ConnectionSettings& settings, const std::string& sql);
+
+// Runs a query of one number as the test server's owner on `database`; -1 on a failure.
+int64_t OwnerNumber(const std::string& database, const std::string& sql,
+                    const srv::ConnectionSettings* on = nullptr);
 
 // Restarts the test server with pg_ctl's shutdown `mode` ("fast", "smart"...), waiting until
 // it answers again; false if pg_ctl failed. Only for tests on a server of their own.
