@@ -78,7 +78,14 @@ int32_t OdbcConnection::Fail(int handleType, void* handle, bool connecting) {
     if (i == 1) first = st;
     size_t n = std::min<size_t>(size_t(len < 0 ? 0 : len), sizeof text / sizeof text[0] - 1);
     std::string msg = Text1252From(reinterpret_cast<const char16_t*>(text), n);
-    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    // The driver follows the server's words for a failed statement with its own, which say
+    // nothing more: "...;\nError while executing the query".
+    const std::string driverTail = "Error while executing the query";
+    if (msg.size() > driverTail.size() &&
+        msg.compare(msg.size() - driverTail.size(), driverTail.size(), driverTail) == 0)
+      msg.erase(msg.size() - driverTail.size());
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ' || msg.back() == ';'))
+      msg.pop_back();
     if (!reason.empty()) reason += " ";
     reason += msg;
   }

@@ -91,6 +91,7 @@ TEST(ServerConnectTest, UserWithoutRightsIsToldSoAndNothingIsMadeOrWritten) {
               0u)
         << text;
     EXPECT_NE(text.find("permission denied"), std::string::npos) << c.name << ": " << text;
+    EXPECT_EQ(text.find("Error while executing"), std::string::npos) << "the driver's own noise";
     EXPECT_EQ(text.find(settings.password), std::string::npos) << c.name;
     if (c.tablesMade) {
       EXPECT_EQ(OwnerNumber("connect_test", "SELECT count(*) FROM songs"), 1) << c.name;
