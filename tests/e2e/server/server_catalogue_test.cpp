@@ -411,6 +411,7 @@ TEST_F(ServerCatalogue, AServerThatRefusesAtStartUpIsNamedWithItsReasonAndNothin
   EXPECT_NE(text.find("database vorlan_e2e"), std::string::npos) << text;
   EXPECT_NE(text.find("The server said:"), std::string::npos) << text;
   EXPECT_NE(text.find("not currently accepting connections"), std::string::npos) << text;
+  EXPECT_TRUE(WholeInItsBox(e2e::Control(refused, kIdConnectFailedText), text));
   EXPECT_TRUE(e2e::WaitRepainted(refused) && e2e::Screenshot(refused, "cannot_connect"));
 
   // Try Again asks for the password again (the server refused the login) and the server again.

@@ -4,7 +4,6 @@
 // written.
 #include <gtest/gtest.h>
 
-#include "app/core/server_connection.h"
 #include "server/server_store.h"
 #include "tests/native/server/server_fixture.h"
 
@@ -48,14 +47,7 @@ TEST(ServerConnectTest, EachFailureHasItsStatusAndReason) {
 
 TEST(ServerConnectTest, PasswordWithBracesAndSemicolonsConnects) {
   ASSERT_TRUE(FreshDatabase("connect_test"));
-  ASSERT_EQ(RunAsOwner("connect_test",
-                       "DROP ROLE IF EXISTS odd_user; "
-                       "CREATE ROLE odd_user LOGIN PASSWORD 'a;b}c{d=e''f'"),
-            0);
-  srv::ConnectionSettings settings = TestSettings("connect_test");
-  settings.user = "odd_user";
-  settings.password = "a;b}c{d=e'f";
-  srv::ServerStore server(settings, SongColumns());
+  srv::ServerStore server(LoginRole("connect_test", "odd_user", "a;b}c{d=e'f"), SongColumns());
   // The user may log in but not make tables in this database: refused for rights, not login.
   EXPECT_EQ(server.Connect(), store::kNoRights) << server.LastReason();
 }
@@ -75,24 +67,14 @@ TEST(ServerConnectTest, UserWithoutRightsIsToldSoAndNothingIsMadeOrWritten) {
       std::string song(3072, '\0');
       ASSERT_EQ(owner.Op(rm::kInsert, h, song.data(), 3072, nullptr, 0, 0), rm::kOk);
     }
-    ASSERT_EQ(RunAsOwner("connect_test", "DROP ROLE IF EXISTS no_rights; "
-                                         "CREATE ROLE no_rights LOGIN PASSWORD 'Lacks-All-7'"),
-              0);
-    srv::ConnectionSettings settings = TestSettings("connect_test");
-    settings.user = "no_rights";
-    settings.password = "Lacks-All-7";
-    srv::ServerStore server(settings, SongColumns());
+    srv::ServerStore server(LoginRole("connect_test", "no_rights", "Lacks-All-7"), SongColumns());
     EXPECT_EQ(server.Connect(), store::kNoRights) << c.name << ": " << server.LastReason();
-    const std::string text = app::ServerFailureText(store::kNoRights, server.LastReason(),
-                                                    settings.user, settings.driver, 64);
-    EXPECT_EQ(text.rfind("The user \"no_rights\" has no right to use the song catalogue in this "
-                         "database.",
-                         0),
-              0u)
-        << text;
-    EXPECT_NE(text.find("permission denied"), std::string::npos) << c.name << ": " << text;
-    EXPECT_EQ(text.find("Error while executing"), std::string::npos) << "the driver's own noise";
-    EXPECT_EQ(text.find(settings.password), std::string::npos) << c.name;
+    ExpectFailureText(store::kNoRights, server,
+                      "The user \"no_rights\" has no right to use the song catalogue in this "
+                      "database.",
+                      "permission denied");
+    EXPECT_EQ(server.LastReason().find("Error while executing"), std::string::npos)
+        << "the driver's own words, which add nothing";
     if (c.tablesMade) {
       EXPECT_EQ(OwnerNumber("connect_test", "SELECT count(*) FROM songs"), 1) << c.name;
       EXPECT_EQ(OwnerNumber("connect_test", "SELECT count(*) FROM song_changes"), 1) << c.name;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include "app/core/server_connection.h"
 #include "app/core/song_server_layout.h"
 #include "tests/native/server/pg_environment.h"
 
@@ -39,6 +40,32 @@ int64_t OwnerNumber(const std::string& database, const std::string& sql,
   if (s == 0 && db.Fetch(&s)) n = db.IntAt(1);
   EXPECT_EQ(s, 0) << sql << ": " << db.reason();
   return n;
+}
+
+srv::ConnectionSettings LoginRole(const std::string& database, const std::string& user,
+                                  const std::string& password) {
+  std::string quoted;
+  for (char c : password) quoted += c == '\'' ? "''" : std::string(1, c);
+  srv::OdbcConnection db;
+  int32_t s = db.Connect(TestSettings(database));
+  if (s == 0)
+    s = db.RunText("DROP ROLE IF EXISTS " + user + "; CREATE ROLE " + user + " LOGIN PASSWORD '" +
+                   quoted + "'");
+  EXPECT_EQ(s, 0) << "making role " << user << ": " << srv::WithoutSecret(db.reason(), quoted);
+  srv::ConnectionSettings settings = TestSettings(database);
+  settings.user = user;
+  settings.password = password;
+  return settings;
+}
+
+void ExpectFailureText(int32_t status, const srv::ServerStore& store, const std::string& begins,
+                       const std::string& holds) {
+  const srv::ConnectionSettings& c = store.settings();
+  const std::string text = app::ServerFailureText(status, store.LastReason(), c.user, c.driver, 64);
+  EXPECT_EQ(text.rfind(begins, 0), 0u) << text;
+  EXPECT_NE(text.find("\r\rThe server said: "), std::string::npos) << text;
+  EXPECT_NE(text.find(holds), std::string::npos) << text;
+  EXPECT_EQ(text.find(c.password), std::string::npos) << "no password in a message";
 }
 
 bool FreshDatabase(const std::string& name, const srv::ConnectionSettings* on) {

@@ -10,6 +10,7 @@
 #include "recman/engine.h"
 #include "server/connection_settings.h"
 #include "server/odbc_connection.h"
+#include "server/server_store.h"
 #include "server/song_columns.h"
 #include "store/song_store.h"
 #include "tests/native/recman/test_util.h"
@@ -31,6 +32,16 @@ int32_t RunAs(const srv::ConnectionSettings& settings, const std::string& sql);
 // Runs a query of one number as the test server's owner on `database`; -1 on a failure.
 int64_t OwnerNumber(const std::string& database, const std::string& sql,
                     const srv::ConnectionSettings* on = nullptr);
+
+// Makes the role `user` anew, one that may log in with `password` and is granted nothing; the
+// test server's settings for it on `database`.
+srv::ConnectionSettings LoginRole(const std::string& database, const std::string& user,
+                                  const std::string& password);
+
+// Checks the message a user sees after `store` failed to connect with `status`: it begins with
+// `begins`, holds the server's own words `holds` after it, and never the password.
+void ExpectFailureText(int32_t status, const srv::ServerStore& store, const std::string& begins,
+                       const std::string& holds);
 
 // Restarts the test server with pg_ctl's shutdown `mode` ("fast", "smart"...), waiting until
 // it answers again; false if pg_ctl failed. Only for tests on a server of their own.

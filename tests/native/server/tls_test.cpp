@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "app/core/server_connection.h"
 #include "server/server_store.h"
 #include "tests/native/server/pg_environment.h"
 #include "tests/native/server/server_fixture.h"
@@ -44,15 +43,10 @@ TEST(ServerTls, ServerDemandingItIsReachedEncryptedAndAPlainLoginIsNamedForIt) {
   plain.requireTls = false;
   srv::ServerStore refused(plain, SongColumns());
   EXPECT_EQ(refused.Connect(), store::kTlsRequired) << refused.LastReason();
-  const std::string text = app::ServerFailureText(store::kTlsRequired, refused.LastReason(),
-                                                  plain.user, plain.driver, 64);
-  EXPECT_EQ(text.rfind("The server accepts only encrypted connections: tick \"Encrypted "
-                       "connection (TLS)\" in Setup.",
-                       0),
-            0u)
-      << text;
-  EXPECT_NE(text.find("no encryption"), std::string::npos) << "the server's own words follow";
-  EXPECT_EQ(text.find(plain.password), std::string::npos);
+  ExpectFailureText(store::kTlsRequired, refused,
+                    "The server accepts only encrypted connections: tick \"Encrypted connection "
+                    "(TLS)\" in Setup.",
+                    "no encryption");
 }
 
 }  // namespace
