@@ -42,10 +42,10 @@ struct AssignResult {
 };
 
 // Assign where several users may assign at once: under the server-wide lock of the registrant
-// and year (SongStore::Serialized on `handle`), the next code is found on a read-only handle of
-// `songs`, put into `form` (PutAssignedCode) and the shown song stored with the whole form at
-// once, marked as having a generated code; the lock ends when it is stored, so no code is
-// issued twice. Another user's save or deletion of the shown song is asked about through
+// and year (SongStore::Serialized on `handle`, the handle `browser` works on), the next code is
+// found on a read-only handle of `songs`, put into `form` (PutAssignedCode) and the shown song
+// stored with the whole form at once through `browser`, marked as having a generated code; the
+// lock ends when it is stored, so no code is issued twice. Another user's save or deletion of the shown song is asked about through
 // `onConflict` (SongBrowser::StoreEdited), and a store over it chooses the code again.
 // `weight` is the key collation of one byte.
 AssignResult AssignAndStore(store::SongStore& songs, int handle, SongBrowser& browser,

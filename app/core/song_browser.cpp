@@ -24,9 +24,7 @@ int32_t SongBrowser::Read(int32_t op, int key, const std::string* value) {
                   key);
 }
 
-int32_t SongBrowser::Write(int32_t op) {
-  return file_.op(op, currentRecord.bytes, static_cast<int32_t>(kSongRecordSize), nullptr, 0, 0);
-}
+int32_t SongBrowser::Write(int32_t op) { return WriteSong(op, currentRecord); }
 
 bool SongBrowser::NormaliseKeyPath() {
   if (keyPath >= kArtistOrder && keyPath <= kIsrcOrder) return false;
@@ -124,11 +122,12 @@ int32_t SongBrowser::SaveEdits(
     return status;
   }
   return StoreEdited(
-      original,
-      [this](int32_t op, SongRecord& song) {
-        return file_.op(op, song.bytes, static_cast<int32_t>(kSongRecordSize), nullptr, 0, 0);
-      },
-      onConflict, todayText);
+      original, [this](int32_t op, SongRecord& song) { return WriteSong(op, song); }, onConflict,
+      todayText);
+}
+
+int32_t SongBrowser::WriteSong(int32_t op, SongRecord& song) {
+  return file_.op(op, song.bytes, static_cast<int32_t>(kSongRecordSize), nullptr, 0, 0);
 }
 
 int32_t SongBrowser::StoreEdited(const SongRecord& stored, const SongWrite& write,

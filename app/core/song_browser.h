@@ -132,6 +132,10 @@ class SongBrowser {
   int32_t StoreEdited(const SongRecord& stored, const SongWrite& write,
                       const ConflictAsk& onConflict, const std::string& todayText);
 
+  // Writes `song` with `op` (rm::kInsert or rm::kUpdate) on the browser's handle, as every
+  // write of the form goes; currentRecord is left alone. Returns the status.
+  int32_t WriteSong(int32_t op, SongRecord& song);
+
   // What SaveEdits returns when `allowStore` refused: nothing stored, the edits stay in the
   // form (not a record manager status, which are never negative).
   static constexpr int32_t kKeptInForm = -1;
