@@ -313,6 +313,27 @@ TEST_F(FormUsersTest, AssignOverAnotherUsersSaveOrDeletionAsks) {
                                                           app::SongConflict::kDeleted}));
 }
 
+// Another computer holds the codes of the registrant and year past every wait: Assign stores
+// nothing and its reason names what was busy.
+TEST_F(FormUsersTest, AssignOnALockHeldElsewhereEndsBusyNamingTheRegistrantAndYear) {
+  srv::OdbcConnection other;
+  ASSERT_EQ(other.Connect(TestSettings(kDb)), 0) << other.reason();
+  ASSERT_EQ(other.RunText("SELECT pg_advisory_lock(hashtext('ISRC codes US-XYZ-26'))"), 0)
+      << other.reason();
+  ASSERT_NO_FATAL_FAILURE(ben_->Show("Beta"));
+  const app::AssignResult r = app::AssignAndStore(
+      ben_->store, ben_->handle, ben_->browser,
+      app::RecordToFormValues(ben_->browser.currentRecord), {"US", "XYZ", "Night Owl"}, kToday,
+      rm::FoldByte, nullptr);
+  EXPECT_EQ(r.status, store::kServerBusy);
+  EXPECT_NE(ben_->store.LastReason().find("\"ISRC codes US-XYZ-26\""), std::string::npos)
+      << ben_->store.LastReason();
+  app::SongRecord stored;
+  ASSERT_TRUE(Stored("Beta", &stored));
+  EXPECT_EQ(app::TrimSpaces(app::ReadFixed(stored, app::field::isrc)), "");
+  EXPECT_EQ(app::TrimSpaces(app::ReadFixed(ben_->browser.currentRecord, app::field::isrc)), "");
+}
+
 // The duplicate-code question looks through a read handle opened for it, which sees a code
 // another user stored a moment ago.
 TEST_F(FormUsersTest, TheDuplicateQuestionSeesACodeAnotherUserJustStored) {
