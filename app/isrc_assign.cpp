@@ -29,6 +29,16 @@ void ShowCodesUsedUp(HWND window) {
                   "No Codes Left");
 }
 
+// A failed status of the songs, in the box "Error <status> <what>, Cannot Generate Code!".
+void ShowFailure(HWND window, int32_t status, const std::string& what, const std::string& caption) {
+  rm::ThrowIfOutOfMemory(status);
+  winui::ErrorBox(window,
+                  WithStoreReason("Error " + std::to_string(status) + " " + what +
+                                      ", Cannot Generate Code!",
+                                  status),
+                  caption);
+}
+
 // The code that comes next on the song file, or nothing after a failure has been shown.
 std::optional<std::string> NextCodeOnFile(HWND window, const LabelSettings& settings) {
   app::NextIsrc next;
@@ -49,14 +59,9 @@ std::optional<std::string> NextCodeOnFile(HWND window, const LabelSettings& sett
     failure = walk.Failure();
   }
   if (failure != 0) {
-    rm::ThrowIfOutOfMemory(failure);
     // The walk stopped on a damaged or unreadable file, not at the end of the key: a code
     // counted on from there could already belong to another song.
-    winui::ErrorBox(window,
-                    WithStoreReason("Error " + std::to_string(failure) +
-                                        " Reading Database, Cannot Generate Code!",
-                                    failure),
-                    "DB Read Error!");
+    ShowFailure(window, failure, "Reading Database", "DB Read Error!");
     return std::nullopt;
   }
   if (next.outcome == app::NextIsrc::Outcome::kDesignationsUsedUp) {
@@ -91,12 +96,7 @@ void AssignOnServer(HWND window, const LabelSettings& settings) {
       {settings.country, settings.isrcCode, settings.recordLabel}, TodayText(), rm::FoldByte,
       [window](app::SongConflict c) { return AskAboutConflict(window, c); });
   if (r.readFailure != 0) {
-    rm::ThrowIfOutOfMemory(r.readFailure);
-    winui::ErrorBox(window,
-                    WithStoreReason("Error " + std::to_string(r.readFailure) +
-                                        " Reading Database, Cannot Generate Code!",
-                                    r.readFailure),
-                    "DB Read Error!");
+    ShowFailure(window, r.readFailure, "Reading Database", "DB Read Error!");
     return;
   }
   if (r.usedUp) {
@@ -108,12 +108,8 @@ void AssignOnServer(HWND window, const LabelSettings& settings) {
     RecordToForm(window, songBrowser.currentRecord);
     return;
   }
-  rm::ThrowIfOutOfMemory(r.status);
-  winui::ErrorBox(window,
-                  WithStoreReason("Error " + std::to_string(r.status) +
-                                      " Storing Song With New Code, Cannot Generate Code!",
-                                  r.status),
-                  "ERROR!");
+  // Nothing stored: a server that stayed busy names the registrant and year it waited for.
+  ShowFailure(window, r.status, "Storing Song With New Code", "ERROR!");
 }
 
 }  // namespace

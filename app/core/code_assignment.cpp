@@ -36,6 +36,8 @@ AssignResult AssignAndStore(store::SongStore& songs, int handle, SongBrowser& br
   // chosen under the lock at that moment.
   const SongWrite write = [&](int32_t op, SongRecord& song) {
     return songs.Serialized(handle, lockName, [&]() -> int32_t {
+      // Each attempt (a busy server's retry too) tells only of itself.
+      result = AssignResult{};
       NextIsrc next;
       {
         const ReadHandle reader(songs);

@@ -153,7 +153,7 @@ int32_t SongBrowser::StoreEdited(const SongRecord& stored, const SongWrite& writ
     if (choice == ConflictChoice::kSaveAsNew) {
       op = rm::kInsert;
     } else {
-      // Their song, read into the shown one so it is left with it when the read fails.
+      // Their song, read aside so that a failed read leaves the shown song as it was.
       SongRecord theirs;
       status = file_.reread ? file_.reread(theirs.bytes) : rm::kBadOperation;
       if (status != rm::kOk) continue;  // deleted meanwhile: that question; else a failure
