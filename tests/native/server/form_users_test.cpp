@@ -206,6 +206,21 @@ TEST_F(FormUsersTest, TheirVersionDeletedMeanwhileAsksAboutTheDeletion) {
   EXPECT_EQ(Artist(ben_->browser.currentRecord), app::kEmptyRecordName);
 }
 
+// Del Record on the last song turns it into the empty template, also over another user's save.
+TEST_F(FormUsersTest, DeletingTheLastSongGoesOverAnotherUsersSaveOfIt) {
+  ASSERT_NO_FATAL_FAILURE(anna_->Show("Alpha"));
+  ASSERT_EQ(anna_->browser.DeleteCurrent(kToday), rm::kOk);
+  ASSERT_NO_FATAL_FAILURE(anna_->Show("Beta"));
+  ASSERT_NO_FATAL_FAILURE(ben_->Show("Beta"));
+  ASSERT_EQ(anna_->SaveStudio("Anna's", app::ConflictChoice::kKeepEditing), rm::kOk);
+  EXPECT_EQ(ben_->browser.DeleteCurrent(kToday), rm::kOk);
+  app::SongRecord stored;
+  EXPECT_FALSE(Stored("Beta", &stored));
+  ASSERT_TRUE(Stored(std::string(app::kEmptyRecordName), &stored));
+  EXPECT_EQ(Studio(stored), "");
+  EXPECT_EQ(Count(), 1);
+}
+
 // Four users press Assign on songs of their own at the same moment, ten times each: every code
 // is stored with its song, and no code twice.
 TEST_F(FormUsersTest, AssignStoresCodesAtOnceAndNeverTheSameTwice) {
