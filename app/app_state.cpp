@@ -23,4 +23,7 @@ app::SongBrowser songBrowser({
       return status;
     },
     [] { return songStore->Count(songHandle); },
+    [](void* record) {
+      return songStore->ReadCurrent(songHandle, record, int32_t(app::kSongRecordSize));
+    },
 });

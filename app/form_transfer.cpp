@@ -159,9 +159,7 @@ void RecordToForm(HWND window, const app::SongRecord& record) {
   EnableWindow(Box(window, kIdReleaseDate), v.released);
 }
 
-namespace {
-
-app::FormValues ReadForm(HWND window) {
+app::FormValues ReadFormValues(HWND window) {
   app::FormValues v;
   for (const EditBinding& e : kEdits) v.*e.value = winui::WindowText(Box(window, e.id));
   v.recordDate = PickerDateText(window, kIdRecordDate);
@@ -174,10 +172,8 @@ app::FormValues ReadForm(HWND window) {
   return v;
 }
 
-}  // namespace
-
 void FormToRecord(HWND window, app::SongRecord& record) {
-  app::FormValuesToRecord(ReadForm(window), record, TodayText());
+  app::FormValuesToRecord(ReadFormValues(window), record, TodayText());
 }
 
 namespace {
@@ -208,18 +204,46 @@ bool AllowCode(HWND owner, const app::SongRecord& edited, const app::SongRecord&
 
 }  // namespace
 
+app::ConflictChoice AskAboutConflict(HWND owner, app::SongConflict conflict) {
+  if (conflict == app::SongConflict::kDeleted) {
+    return winui::AskYesNo(owner, "Another user deleted this song.\rSave it again as a new song?",
+                           "Song Deleted!")
+               ? app::ConflictChoice::kSaveAsNew
+               : app::ConflictChoice::kDropEdits;
+  }
+  switch (winui::AskYesNoCancel(owner,
+                                "Another user saved this song after you opened it.\r"
+                                "Yes: show their version. No: save yours over it. Cancel: keep "
+                                "editing.",
+                                "Song Changed!")) {
+    case winui::Answer::kYes: return app::ConflictChoice::kShowTheirs;
+    case winui::Answer::kNo: return app::ConflictChoice::kSaveMine;
+    case winui::Answer::kCancel: break;
+  }
+  return app::ConflictChoice::kKeepEditing;
+}
+
 bool SaveIfChanged(HWND owner) {
+  bool conflict = false;
   const int status = songBrowser.SaveEdits(
-      ReadForm(mainWindow), TodayText(),
+      ReadFormValues(mainWindow), TodayText(),
       [owner] {
         return winui::AskYesNo(owner, "Changes To Record Made\r\rSave Changes?", "Save Changes");
       },
       [owner](const app::SongRecord& edited, const app::SongRecord& stored) {
         return AllowCode(owner, edited, stored);
+      },
+      [owner, &conflict](app::SongConflict c) {
+        conflict = true;
+        return AskAboutConflict(owner, c);
       });
-  if (status == 0) return true;
+  // After a conflict the form shows the song as it now stands in the catalogue.
+  if (status == 0 || status == app::SongBrowser::kShowStored) {
+    if (conflict) RecordToForm(mainWindow, songBrowser.currentRecord);
+    return status == 0;
+  }
   if (status == app::SongBrowser::kKeptInForm) {
-    SetFocus(Box(mainWindow, kIdIsrc));
+    if (!conflict) SetFocus(Box(mainWindow, kIdIsrc));  // the code another song has
     return false;
   }
   // Not stored: say so, and keep the edits in the form; the next attempt asks again.

@@ -32,6 +32,9 @@ bool OpenFile(HWND owner) {
 // One attempt: 0 with songStore set, or the failed status with the server's reason.
 int32_t Connect(srv::ConnectionSettings settings, std::string& reason) {
   auto server = std::make_unique<srv::ServerStore>(std::move(settings), app::SongServerLayout());
+  // Others may save or delete the shown song meanwhile: a save over theirs is refused and the
+  // form asks what to do (SaveIfChanged).
+  server->SetVersionCheck(true);
   int32_t status = server->Connect();
   if (status == 0) {
     const int handle = server->Open(rm::kModeReadWrite);

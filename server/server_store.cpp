@@ -513,6 +513,28 @@ int32_t ServerStore::UpdateRefused(Handle* h) {
   return versionCheck_ ? store::kSongDeleted : rm::kNoCurrentRecord;
 }
 
+int32_t ServerStore::ReadCurrent(int handle, void* record, int32_t recordLength) {
+  Handle* h = Find(handle);
+  if (!h) return rm::kBadHandle;
+  if (!record) return rm::kBadRecordBuffer;
+  if (recordLength != int32_t(layout_.recordLength)) return rm::kBadRecordLength;
+  if (!h->hasPos) return rm::kNoCurrentRecord;
+  if (!db_->connected()) {
+    int32_t s = Connect();
+    if (s) return s;
+  }
+  Params p;
+  p.Int(h->seq);
+  Handle probe = *h;
+  int32_t s = Read(&probe, h->keyPath, SelectSql("seq = ?", "seq"), p, record);
+  if (s == rm::kEndOfFile) {
+    h->hasCurrent = false;
+    return store::kSongDeleted;
+  }
+  if (s == rm::kOk) *h = std::move(probe);
+  return s;
+}
+
 int32_t ServerStore::Serialized(int handle, const std::string& lockName,
                                 const std::function<int32_t()>& work, int attempts) {
   int32_t s = rm::kOk;

@@ -62,6 +62,10 @@ class ServerStore : public store::SongStore {
   // when another user deleted it. Off by default, as the song file has no other users.
   void SetVersionCheck(bool on) { versionCheck_ = on; }
 
+  // The handle's current song as stored now (its version taken, so an update may go over
+  // another user's save); kSongDeleted when it is gone.
+  int32_t ReadCurrent(int handle, void* record, int32_t recordLength) override;
+
   // Runs `work` (operations on this store's handles, returning a status) as one batch that
   // holds the server-wide lock named `lockName` (for instance a registrant and year), so that
   // everybody's work under one name runs one after the other: the next code is chosen and its

@@ -82,6 +82,15 @@ class SongStore {
     return work();
   }
 
+  // Reads the handle's current song again as the home holds it now, another user's save
+  // included, so that an update refused with kSongChanged can be made over that save;
+  // kSongDeleted when another user deleted the song. A home with one user never refuses an
+  // update so: kBadOperation.
+  virtual int32_t ReadCurrent(int handle, void* record, int32_t recordLength) {
+    (void)handle, (void)record, (void)recordLength;
+    return rm::kBadOperation;
+  }
+
   // The number of the newest change anybody made to the songs, to poll for other users' work;
   // a home with one user answers 0 and the program follows its own writes itself.
   virtual int32_t LastChange(int64_t* change) {

@@ -20,4 +20,12 @@ bool AskYesNo(HWND owner, const std::string& text, const std::string& caption, b
   return MessageBoxA(owner, text.c_str(), caption.c_str(), flags) == IDYES;
 }
 
+Answer AskYesNoCancel(HWND owner, const std::string& text, const std::string& caption) {
+  switch (MessageBoxA(owner, text.c_str(), caption.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: return Answer::kYes;
+    case IDNO: return Answer::kNo;
+    default: return Answer::kCancel;
+  }
+}
+
 }  // namespace winui

@@ -1,5 +1,5 @@
 // Message boxes in the program's fixed forms: failures with the error icon and OK, questions
-// with Yes/No and the question icon.
+// with Yes/No (or Yes/No/Cancel) and the question icon.
 #pragma once
 #include <windows.h>
 
@@ -14,5 +14,9 @@ void InfoBox(HWND owner, const std::string& text, const std::string& caption);
 // True when the user answers Yes. `defaultNo` makes No the default button.
 bool AskYesNo(HWND owner, const std::string& text, const std::string& caption,
               bool defaultNo = false);
+
+enum class Answer { kYes, kNo, kCancel };
+// Yes, No and Cancel with the question icon; Esc or closing the box answers Cancel.
+Answer AskYesNoCancel(HWND owner, const std::string& text, const std::string& caption);
 
 }  // namespace winui

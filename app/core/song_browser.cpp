@@ -3,6 +3,7 @@
 
 #include "recman/recman_ops.h"
 #include "recman/recman_status.h"
+#include "store/song_store.h"
 
 namespace app {
 namespace {
@@ -23,9 +24,7 @@ int32_t SongBrowser::Read(int32_t op, int key, const std::string* value) {
                   key);
 }
 
-int32_t SongBrowser::Write(int32_t op) {
-  return file_.op(op, currentRecord.bytes, static_cast<int32_t>(kSongRecordSize), nullptr, 0, 0);
-}
+int32_t SongBrowser::Write(int32_t op) { return WriteSong(op, currentRecord); }
 
 bool SongBrowser::NormaliseKeyPath() {
   if (keyPath >= kArtistOrder && keyPath <= kIsrcOrder) return false;
@@ -78,7 +77,15 @@ NewRecordResult SongBrowser::NewRecord(const std::string& todayText) {
 int32_t SongBrowser::DeleteCurrent(const std::string& todayText) {
   if (file_.count() == 1) {
     MakeEmptyRecord(currentRecord, todayText);
-    return Write(rm::kUpdate);
+    int32_t status = Write(rm::kUpdate);
+    // Asked to delete it, the user wants another user's save of it gone too; a song another
+    // user deleted is gone already.
+    if (status == store::kSongChanged && file_.reread) {
+      SongRecord theirs;
+      status = file_.reread(theirs.bytes);
+      if (status == rm::kOk) status = Write(rm::kUpdate);
+    }
+    return status == store::kSongDeleted ? ShowFirstOfOrder(todayText) : status;
   }
   const int32_t status = Write(rm::kDelete);
   Read(rm::kGetFirst, keyPath);
@@ -99,7 +106,8 @@ int32_t SongBrowser::Find(const std::string& text, bool exact) {
 
 int32_t SongBrowser::SaveEdits(
     const FormValues& form, const std::string& todayText, const std::function<bool()>& confirm,
-    const std::function<bool(const SongRecord& edited, const SongRecord& stored)>& allowStore) {
+    const std::function<bool(const SongRecord& edited, const SongRecord& stored)>& allowStore,
+    const ConflictAsk& onConflict) {
   const SongRecord original = currentRecord;
   if (!ApplyFormChanges(currentRecord, form, todayText)) return rm::kOk;
   // Declined: nothing is written, and the edited song stays in memory until the next read.
@@ -108,9 +116,64 @@ int32_t SongBrowser::SaveEdits(
     currentRecord = original;  // so the next attempt finds the edits again and asks again
     return kKeptInForm;
   }
-  const int32_t status = Write(rm::kUpdate);
-  if (status != rm::kOk) currentRecord = original;
+  if (!onConflict) {
+    const int32_t status = Write(rm::kUpdate);
+    if (status != rm::kOk) currentRecord = original;
+    return status;
+  }
+  return StoreEdited(
+      original, [this](int32_t op, SongRecord& song) { return WriteSong(op, song); }, onConflict,
+      todayText);
+}
+
+int32_t SongBrowser::WriteSong(int32_t op, SongRecord& song) {
+  return file_.op(op, song.bytes, static_cast<int32_t>(kSongRecordSize), nullptr, 0, 0);
+}
+
+int32_t SongBrowser::StoreEdited(const SongRecord& stored, const SongWrite& write,
+                                 const ConflictAsk& onConflict, const std::string& todayText) {
+  const SongRecord edited = currentRecord;
+  int32_t op = rm::kUpdate;
+  int32_t status = write(op, currentRecord);
+  for (;;) {
+    if (status == rm::kOk) return rm::kOk;
+    const bool changed = status == store::kSongChanged;
+    if (!changed && status != store::kSongDeleted) break;
+    const ConflictChoice choice =
+        onConflict(changed ? SongConflict::kChanged : SongConflict::kDeleted);
+    if (choice == ConflictChoice::kKeepEditing) {
+      currentRecord = stored;
+      return kKeptInForm;
+    }
+    if (choice == ConflictChoice::kDropEdits) {
+      status = ShowFirstOfOrder(todayText);
+      if (status != rm::kOk) break;
+      return kShowStored;
+    }
+    if (choice == ConflictChoice::kSaveAsNew) {
+      op = rm::kInsert;
+    } else {
+      // Their song, read aside so that a failed read leaves the shown song as it was.
+      SongRecord theirs;
+      status = file_.reread ? file_.reread(theirs.bytes) : rm::kBadOperation;
+      if (status != rm::kOk) continue;  // deleted meanwhile: that question; else a failure
+      if (choice == ConflictChoice::kShowTheirs) {
+        currentRecord = theirs;
+        return kShowStored;
+      }
+    }
+    currentRecord = edited;
+    status = write(op, currentRecord);
+  }
+  currentRecord = stored;
   return status;
+}
+
+int32_t SongBrowser::ShowFirstOfOrder(const std::string& todayText) {
+  const int32_t status = Read(rm::kGetFirst, keyPath);
+  if (status != rm::kEndOfFile) return status;
+  MakeEmptyRecord(currentRecord, todayText);
+  return Write(rm::kInsert);
 }
 
 int32_t SongBrowser::ShowAt(int key, uint32_t position) {

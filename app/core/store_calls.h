@@ -21,7 +21,10 @@ inline RecordOp StoreOp(store::SongStore& songs, int handle) {
 
 // Operations and the song count on `handle` of `songs`.
 inline SongFileCalls StoreCalls(store::SongStore& songs, int handle) {
-  return {StoreOp(songs, handle), [&songs, handle] { return songs.Count(handle); }};
+  return {StoreOp(songs, handle), [&songs, handle] { return songs.Count(handle); },
+          [&songs, handle](void* record) {
+            return songs.ReadCurrent(handle, record, int32_t(kSongRecordSize));
+          }};
 }
 
 // A read-only handle of its own for one task (a lookup, a walk), so the form's handle keeps its

@@ -24,6 +24,7 @@
 #include "recman/recman_ops.h"
 #include "server/odbc_connection.h"
 #include "server/server_store.h"
+#include "tests/e2e/server/server_session.h"
 #include "tests/e2e/settings_file.h"
 #include "tests/e2e/song_files.h"
 #include "tests/e2e/vorlan_session.h"
@@ -36,58 +37,12 @@ using e2e::VorlanSession;
 constexpr char kDatabase[] = "vorlan_e2e";
 constexpr int kSongListView = 102;  // the Song List's list view
 
-// The server ./test started, as the native server tests read it from the environment.
-std::string Env(const char* name) { return srvtest::PgEnvironment(name); }
-
-// The server's connection as ./test gives it, to `database`.
-srv::ConnectionSettings Server(const std::string& database) {
-  return srvtest::PgSettings(database);
-}
-
-// Runs statements as the server's owner on its maintenance database.
-void Admin(const std::vector<std::string>& statements) {
-  srv::OdbcConnection db;
-  ASSERT_EQ(db.Connect(Server(Env("VORLAN_PG_DATABASE"))), 0) << db.reason();
-  for (const std::string& sql : statements) ASSERT_EQ(db.RunText(sql), 0) << sql << db.reason();
-}
-
-// Every song on the server, read through the program's own store, in insertion order.
-std::vector<app::SongRecord> ServerSongs() {
-  srv::ServerStore store(Server(kDatabase), app::SongServerLayout());
-  std::vector<app::SongRecord> songs;
-  EXPECT_EQ(store.Connect(), 0) << store.LastReason();
-  EXPECT_EQ(store.ReadAll([&](const uint8_t* r) {
-    songs.emplace_back();
-    std::memcpy(songs.back().bytes, r, app::kSongRecordSize);
-    return true;
-  }),
-            0);
-  return songs;
-}
-
+std::string Env(const char* name) { return e2e::PgEnv(name); }
+srv::ConnectionSettings Server(const std::string& database) { return e2e::PgServer(database); }
+void Admin(const std::vector<std::string>& statements) { e2e::PgAdmin(statements); }
+std::vector<app::SongRecord> ServerSongs() { return e2e::PgSongs(kDatabase); }
 void WriteServerSetup(const std::string& folder, bool useServer) {
-  const std::string ini = folder + "VORLAN.INI";
-  const srv::ConnectionSettings c = Server(kDatabase);
-  const std::pair<const char*, std::string> kKeys[] = {{"Home", useServer ? "Server" : "File"},
-                                                       {"Server", c.server},
-                                                       {"Port", std::to_string(c.port)},
-                                                       {"Database", c.database},
-                                                       {"User", c.user},
-                                                       {"Encrypt", "0"}};
-  for (const auto& [key, value] : kKeys) {
-    ASSERT_TRUE(WritePrivateProfileStringA("Songs", key, value.c_str(), ini.c_str()));
-  }
-}
-
-// Answers the Connect box with the server's password.
-void AnswerConnectBox(VorlanSession& s, bool screenshot = false) {
-  HWND box = e2e::WaitWindow("Connect to Server", s.app->Pid(), 30000);
-  ASSERT_NE(box, nullptr);
-  e2e::SetText(e2e::Control(box, kIdConnectPassword), Env("VORLAN_PG_PASSWORD"));
-  if (screenshot) {
-    EXPECT_TRUE(e2e::WaitRepainted(box) && e2e::Screenshot(box, "connect_box"));
-  }
-  e2e::PostCommand(box, IDOK);
+  e2e::WriteServerSetup(folder, kDatabase, useServer);
 }
 
 // True when `text` drawn as a left-aligned static draws it (word-wrapped, in the dialogs' font,
@@ -108,19 +63,8 @@ bool WholeInItsBox(HWND control, const std::string& text) {
   return need.bottom <= box.bottom && need.right <= box.right;
 }
 
-void AnswerSaveChanges(const VorlanSession& s) {
-  const e2e::MessageBoxInfo box = s.NextBox();
-  ASSERT_EQ(box.caption, "Save Changes") << box.text;
-  s.Answer(box, IDYES);
-}
-
-void StartOnServer(VorlanSession& s) {
-  s.app = std::make_unique<e2e::App>("VORLAN.EXE", s.folder.Path());
-  AnswerConnectBox(s, true);
-  s.main = e2e::WaitWindow("Vorlan", s.app->Pid(), 30000);
-  ASSERT_NE(s.main, nullptr);
-  ASSERT_TRUE(s.Sync());
-}
+using e2e::AnswerConnectBox;
+using e2e::AnswerSaveChanges;
 
 class ServerCatalogue : public ::testing::Test {
  protected:
@@ -280,7 +224,7 @@ TEST_F(ServerCatalogue, ASongFileGoesToTheServerIsWorkedOnThereAndComesBackWhole
   VorlanSession s;
   ASSERT_NO_FATAL_FAILURE(WriteServerSetup(s.folder.Path(), true));
   ASSERT_TRUE(e2e::WriteSettings(s.folder.Path(), "us   United States", "XYZ", "Night Owl"));
-  ASSERT_NO_FATAL_FAILURE(StartOnServer(s));
+  ASSERT_NO_FATAL_FAILURE(e2e::StartOnServer(s, true));
   EXPECT_EQ(s.Field(kIdArtist), "Abba");
   s.Command(kIdNext);
   EXPECT_EQ(s.Field(kIdArtist), "Beatles");
