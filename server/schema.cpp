@@ -73,6 +73,55 @@ bool InfoValue(OdbcConnection* db, const std::string& name, std::string* value, 
   return found;
 }
 
+// The statements that bring a catalogue of version `from` to version from + 1.
+std::string UpgradeStep(int from) {
+  switch (from) {
+    // 1 -> 2: the label's settings are shared; programs of version 1 may have made the table
+    // without using it.
+    case 1: return "CREATE TABLE IF NOT EXISTS catalogue_settings (name text PRIMARY KEY, value text NOT NULL)";
+    default: return "";
+  }
+}
+
+// Brings the tables from their stored version up to this program's, every step in order, in
+// one transaction under the schema lock (the version read again under it, so two programs
+// connecting at once upgrade once). Returns 0 or a status with the reason.
+int32_t Upgrade(OdbcConnection* db, std::string* why) {
+  int32_t s = db->RunText(kSchemaLock);
+  if (s == 0) s = db->SetAutoCommit(false);
+  if (s) {
+    *why = db->reason();
+    return s;
+  }
+  std::string version;
+  if (!InfoValue(db, "version", &version, &s) && s == 0) s = store::kServerError;
+  for (int v = std::atoi(version.c_str()); s == 0 && v < kSchemaVersion; ++v) {
+    const std::string step = UpgradeStep(v);
+    if (step.empty()) {
+      *why = "The catalogue on the server has a schema version (" + version +
+             ") this program cannot upgrade.";
+      s = store::kServerError;
+      break;
+    }
+    s = db->RunText(step);
+  }
+  if (s == 0) {
+    Params p;
+    p.Text(std::to_string(kSchemaVersion));
+    s = db->Run("UPDATE schema_info SET value = ? WHERE name = 'version'", p);
+  }
+  if (s && why->empty())
+    *why = "The catalogue on the server could not be brought up to this program's version "
+           "(its owner may have to connect once): " + db->reason();
+  int32_t end = db->EndTransaction(s == 0);
+  if (s == 0 && end) *why = db->reason();
+  if (s == 0) s = end;
+  int32_t ac = db->SetAutoCommit(true);
+  if (s == 0) s = ac;
+  int32_t unlock = db->RunText(kSchemaUnlock);
+  return s ? s : unlock;
+}
+
 int32_t Check(OdbcConnection* db, const SongLayout& layout, std::string* why) {
   std::string version, signature;
   int32_t s = 0;
@@ -86,12 +135,11 @@ int32_t Check(OdbcConnection* db, const SongLayout& layout, std::string* why) {
            version + ").";
     return store::kServerError;
   }
-  // Version 1 is the first; the steps from each older version are added here in order.
   if (signature != LayoutSignature(layout)) {
     *why = "The catalogue on the server holds songs of another record layout.";
     return store::kServerError;
   }
-  return 0;
+  return v < kSchemaVersion ? Upgrade(db, why) : 0;
 }
 
 }  // namespace

@@ -555,6 +555,47 @@ int32_t ServerStore::LastChange(int64_t* change) {
   return CountRows("SELECT coalesce(max(change), 0) FROM song_changes", none, change);
 }
 
+int32_t ServerStore::ReadSharedSettings(SettingList* values) {
+  values->clear();
+  if (!db_->connected()) {
+    int32_t s = Connect();
+    if (s) return s;
+  }
+  Params none;
+  int32_t s = db_->Run("SELECT name, value FROM catalogue_settings ORDER BY name", none);
+  if (s) return Fail(s);
+  while (db_->Fetch(&s)) {
+    std::string name = db_->TextAt(1);
+    values->emplace_back(std::move(name), db_->TextAt(2));
+  }
+  return s ? Fail(s) : 0;
+}
+
+int32_t ServerStore::WriteSharedSettings(const SettingList& values, bool onlyIfNone) {
+  if (values.empty()) return 0;
+  if (!db_->connected()) {
+    int32_t s = Connect();
+    if (s) return s;
+  }
+  // One statement, so the values arrive together or not at all. Two programs seeding an empty
+  // catalogue at once insert the same names in the same order: the second waits on the first's
+  // row and then stores nothing.
+  Params p;
+  std::string rows;
+  for (const auto& [name, value] : values) {
+    rows += rows.empty() ? "(?, ?)" : ", (?, ?)";
+    p.Text(name);
+    p.Text(value);
+  }
+  std::string sql = "INSERT INTO catalogue_settings (name, value) SELECT v.name, v.value FROM "
+                    "(VALUES " + rows + ") AS v(name, value)";
+  sql += onlyIfNone ? " WHERE NOT EXISTS (SELECT 1 FROM catalogue_settings) "
+                      "ON CONFLICT (name) DO NOTHING"
+                    : " ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value";
+  int32_t s = db_->Run(sql, p);
+  return s ? Fail(s) : 0;
+}
+
 int32_t ServerStore::Op(int32_t op, int handle, void* record, int32_t recordLength,
                         const void* key, int32_t keyLength, int32_t keyNumber) {
   Handle* h = Find(handle);

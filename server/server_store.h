@@ -75,6 +75,11 @@ class ServerStore : public store::SongStore {
   // window can poll to learn that other users changed the catalogue.
   int32_t LastChange(int64_t* change) override;
 
+  // The label's settings in catalogue_settings: read all, or write (upsert) in one statement;
+  // with onlyIfNone nothing is written when any setting is already there.
+  int32_t ReadSharedSettings(SettingList* values) override;
+  int32_t WriteSharedSettings(const SettingList& values, bool onlyIfNone) override;
+
   // The filter of the Song List: the positions, in key `keyNumber`'s order and ascending, of
   // every song one of whose keys contains `text` (code page 1252) with the keys' folding.
   // Uses the trigram index over the folded keys; a few matches are placed from the milestones,

@@ -24,6 +24,7 @@
 #include "server/odbc_connection.h"
 #include "server/server_store.h"
 #include "tests/e2e/settings_file.h"
+#include "tests/e2e/server/server_session.h"
 #include "tests/e2e/song_files.h"
 #include "tests/e2e/vorlan_session.h"
 #include "tests/native/server/pg_environment.h"
@@ -35,20 +36,9 @@ using e2e::VorlanSession;
 constexpr char kDatabase[] = "vorlan_e2e";
 constexpr int kSongListView = 102;  // the Song List's list view
 
-// The server ./test started, as the native server tests read it from the environment.
-std::string Env(const char* name) { return srvtest::PgEnvironment(name); }
-
-// The server's connection as ./test gives it, to `database`.
-srv::ConnectionSettings Server(const std::string& database) {
-  return srvtest::PgSettings(database);
-}
-
-// Runs statements as the server's owner on its maintenance database.
-void Admin(const std::vector<std::string>& statements) {
-  srv::OdbcConnection db;
-  ASSERT_EQ(db.Connect(Server(Env("VORLAN_PG_DATABASE"))), 0) << db.reason();
-  for (const std::string& sql : statements) ASSERT_EQ(db.RunText(sql), 0) << sql << db.reason();
-}
+std::string Env(const char* name) { return e2e::PgEnv(name); }
+srv::ConnectionSettings Server(const std::string& database) { return e2e::PgServer(database); }
+void Admin(const std::vector<std::string>& statements) { e2e::PgAdmin(statements); }
 
 // Every song on the server, read through the program's own store, in insertion order.
 std::vector<app::SongRecord> ServerSongs() {
@@ -65,29 +55,10 @@ std::vector<app::SongRecord> ServerSongs() {
 }
 
 void WriteServerSetup(const std::string& folder, bool useServer) {
-  const std::string ini = folder + "VORLAN.INI";
-  const srv::ConnectionSettings c = Server(kDatabase);
-  const std::pair<const char*, std::string> kKeys[] = {{"Home", useServer ? "Server" : "File"},
-                                                       {"Server", c.server},
-                                                       {"Port", std::to_string(c.port)},
-                                                       {"Database", c.database},
-                                                       {"User", c.user},
-                                                       {"Encrypt", "0"}};
-  for (const auto& [key, value] : kKeys) {
-    ASSERT_TRUE(WritePrivateProfileStringA("Songs", key, value.c_str(), ini.c_str()));
-  }
+  e2e::WriteServerSetup(folder, kDatabase, useServer);
 }
 
-// Answers the Connect box with the server's password.
-void AnswerConnectBox(VorlanSession& s, bool screenshot = false) {
-  HWND box = e2e::WaitWindow("Connect to Server", s.app->Pid(), 30000);
-  ASSERT_NE(box, nullptr);
-  e2e::SetText(e2e::Control(box, kIdConnectPassword), Env("VORLAN_PG_PASSWORD"));
-  if (screenshot) {
-    EXPECT_TRUE(e2e::WaitRepainted(box) && e2e::Screenshot(box, "connect_box"));
-  }
-  e2e::PostCommand(box, IDOK);
-}
+using e2e::AnswerConnectBox;
 
 void AnswerSaveChanges(const VorlanSession& s) {
   const e2e::MessageBoxInfo box = s.NextBox();
@@ -95,13 +66,7 @@ void AnswerSaveChanges(const VorlanSession& s) {
   s.Answer(box, IDYES);
 }
 
-void StartOnServer(VorlanSession& s) {
-  s.app = std::make_unique<e2e::App>("VORLAN.EXE", s.folder.Path());
-  AnswerConnectBox(s, true);
-  s.main = e2e::WaitWindow("Vorlan", s.app->Pid(), 30000);
-  ASSERT_NE(s.main, nullptr);
-  ASSERT_TRUE(s.Sync());
-}
+void StartOnServer(VorlanSession& s) { e2e::StartOnServer(s, true); }
 
 class ServerCatalogue : public ::testing::Test {
  protected:
