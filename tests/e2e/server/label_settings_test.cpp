@@ -30,8 +30,11 @@ class SharedCatalogue : public ::testing::Test {
  protected:
   void SetUp() override {
     if (e2e::PgEnv("VORLAN_PG_PORT").empty()) GTEST_SKIP() << "no PostgreSQL server given";
-    e2e::PgAdmin({std::string("DROP DATABASE IF EXISTS ") + kDatabase + " WITH (FORCE)",
-                  std::string("CREATE DATABASE ") + kDatabase});
+    std::string why;
+    ASSERT_TRUE(e2e::PgAdmin({std::string("DROP DATABASE IF EXISTS ") + kDatabase + " WITH (FORCE)",
+                              std::string("CREATE DATABASE ") + kDatabase},
+                             &why))
+        << why;
     ASSERT_EQ(other_.Connect(), 0) << other_.LastReason();
     handle_ = other_.Open(rm::kModeReadWrite);
     ASSERT_GT(handle_, 0);
@@ -61,9 +64,9 @@ TEST_F(SharedCatalogue, RegistrantSavedInSetupIsEverybodys) {
   ASSERT_NO_FATAL_FAILURE(AddSong("Nocode", ""));
   // Anna's computer connects first: the catalogue takes her INI's values.
   VorlanSession anna;
-  ASSERT_NO_FATAL_FAILURE(e2e::WriteServerSetup(anna.folder.Path(), kDatabase, true));
+  ASSERT_TRUE(e2e::WriteServerSetup(anna.folder.Path(), kDatabase, true));
   ASSERT_TRUE(e2e::WriteSettings(anna.folder.Path(), "us   United States", "AAA", "Anna Label"));
-  ASSERT_NO_FATAL_FAILURE(e2e::StartOnServer(anna));
+  ASSERT_TRUE(e2e::StartOnServer(anna));
   HWND setup = OpenSetup(anna);
   ASSERT_NE(setup, nullptr);
   EXPECT_EQ(e2e::ControlText(setup, kIdCode), "AAA");
@@ -78,9 +81,9 @@ TEST_F(SharedCatalogue, RegistrantSavedInSetupIsEverybodys) {
   // Ben's computer names another registrant in its own INI; the catalogue's is the one shown
   // and used.
   VorlanSession ben;
-  ASSERT_NO_FATAL_FAILURE(e2e::WriteServerSetup(ben.folder.Path(), kDatabase, true));
+  ASSERT_TRUE(e2e::WriteServerSetup(ben.folder.Path(), kDatabase, true));
   ASSERT_TRUE(e2e::WriteSettings(ben.folder.Path(), "gb   United Kingdom", "ZZZ", "Ben Label"));
-  ASSERT_NO_FATAL_FAILURE(e2e::StartOnServer(ben));
+  ASSERT_TRUE(e2e::StartOnServer(ben));
   setup = OpenSetup(ben);
   ASSERT_NE(setup, nullptr);
   EXPECT_EQ(e2e::ControlText(setup, kIdCode), "QRS");
@@ -99,8 +102,8 @@ TEST_F(SharedCatalogue, RegistrantSavedInSetupIsEverybodys) {
 TEST_F(SharedCatalogue, DatabaseInformationShowsOtherPeoplesSongsWhileOpen) {
   ASSERT_NO_FATAL_FAILURE(AddSong("First", ""));
   VorlanSession s;
-  ASSERT_NO_FATAL_FAILURE(e2e::WriteServerSetup(s.folder.Path(), kDatabase, true));
-  ASSERT_NO_FATAL_FAILURE(e2e::StartOnServer(s));
+  ASSERT_TRUE(e2e::WriteServerSetup(s.folder.Path(), kDatabase, true));
+  ASSERT_TRUE(e2e::StartOnServer(s));
   s.Command(kCmdAboutDatabase);
   const e2e::MessageBoxInfo info = s.NextBox();
   EXPECT_NE(info.text.find("Record Count = 1"), std::string::npos) << info.text;

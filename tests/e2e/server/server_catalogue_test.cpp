@@ -38,7 +38,10 @@ constexpr int kSongListView = 102;  // the Song List's list view
 
 std::string Env(const char* name) { return e2e::PgEnv(name); }
 srv::ConnectionSettings Server(const std::string& database) { return e2e::PgServer(database); }
-void Admin(const std::vector<std::string>& statements) { e2e::PgAdmin(statements); }
+void Admin(const std::vector<std::string>& statements) {
+  std::string why;
+  ASSERT_TRUE(e2e::PgAdmin(statements, &why)) << why;
+}
 
 // Every song on the server, read through the program's own store, in insertion order.
 std::vector<app::SongRecord> ServerSongs() {
@@ -55,18 +58,18 @@ std::vector<app::SongRecord> ServerSongs() {
 }
 
 void WriteServerSetup(const std::string& folder, bool useServer) {
-  e2e::WriteServerSetup(folder, kDatabase, useServer);
+  ASSERT_TRUE(e2e::WriteServerSetup(folder, kDatabase, useServer));
 }
 
-using e2e::AnswerConnectBox;
+void AnswerConnectBox(VorlanSession& s, bool screenshot = false) {
+  ASSERT_TRUE(e2e::AnswerConnectBox(s.app->Pid(), screenshot));
+}
 
 void AnswerSaveChanges(const VorlanSession& s) {
   const e2e::MessageBoxInfo box = s.NextBox();
   ASSERT_EQ(box.caption, "Save Changes") << box.text;
   s.Answer(box, IDYES);
 }
-
-void StartOnServer(VorlanSession& s) { e2e::StartOnServer(s, true); }
 
 class ServerCatalogue : public ::testing::Test {
  protected:
@@ -200,7 +203,7 @@ TEST_F(ServerCatalogue, ASongFileGoesToTheServerIsWorkedOnThereAndComesBackWhole
   VorlanSession s;
   ASSERT_NO_FATAL_FAILURE(WriteServerSetup(s.folder.Path(), true));
   ASSERT_TRUE(e2e::WriteSettings(s.folder.Path(), "us   United States", "XYZ", "Night Owl"));
-  ASSERT_NO_FATAL_FAILURE(StartOnServer(s));
+  ASSERT_TRUE(e2e::StartOnServer(s, true));
   EXPECT_EQ(s.Field(kIdArtist), "Abba");
   s.Command(kIdNext);
   EXPECT_EQ(s.Field(kIdArtist), "Beatles");

@@ -1,10 +1,9 @@
-// What the end-to-end cases on a PostgreSQL server share: the server ./test started (named by
-// VORLAN_PG_* as the native server tests read it), a program folder's VORLAN.INI pointed at one
-// of its databases, the Connect box answered, and the program started on the server.
+// What the end-to-end cases and the benchmarks on a PostgreSQL server share: the server ./test
+// started (named by VORLAN_PG_* as the native server tests read it), a program folder's
+// VORLAN.INI pointed at one of its databases, the Connect box answered, and the program started
+// on the server. No test framework: each step answers whether it worked.
 #pragma once
 #include <windows.h>
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -25,15 +24,25 @@ inline srv::ConnectionSettings PgServer(const std::string& database) {
   return srvtest::PgSettings(database);
 }
 
-// Runs statements as the server's owner on its maintenance database.
-inline void PgAdmin(const std::vector<std::string>& statements) {
+// Runs statements as the server's owner on its maintenance database; false (the statement and
+// the server's reason in *why) at the first that fails.
+inline bool PgAdmin(const std::vector<std::string>& statements, std::string* why) {
   srv::OdbcConnection db;
-  ASSERT_EQ(db.Connect(PgServer(PgEnv("VORLAN_PG_DATABASE"))), 0) << db.reason();
-  for (const std::string& sql : statements) ASSERT_EQ(db.RunText(sql), 0) << sql << db.reason();
+  if (db.Connect(PgServer(PgEnv("VORLAN_PG_DATABASE"))) != 0) {
+    *why = db.reason();
+    return false;
+  }
+  for (const std::string& sql : statements) {
+    if (db.RunText(sql) != 0) {
+      *why = sql + ": " + db.reason();
+      return false;
+    }
+  }
+  return true;
 }
 
 // Section Songs of the folder's VORLAN.INI: the server's `database`, chosen or not.
-inline void WriteServerSetup(const std::string& folder, const std::string& database,
+inline bool WriteServerSetup(const std::string& folder, const std::string& database,
                              bool useServer) {
   const std::string ini = folder + "VORLAN.INI";
   const srv::ConnectionSettings c = PgServer(database);
@@ -44,28 +53,29 @@ inline void WriteServerSetup(const std::string& folder, const std::string& datab
                                                        {"User", c.user},
                                                        {"Encrypt", "0"}};
   for (const auto& [key, value] : kKeys) {
-    ASSERT_TRUE(WritePrivateProfileStringA("Songs", key, value.c_str(), ini.c_str()));
+    if (!WritePrivateProfileStringA("Songs", key, value.c_str(), ini.c_str())) return false;
   }
+  return true;
 }
 
-// Answers the Connect box with the server's password.
-inline void AnswerConnectBox(VorlanSession& s, bool screenshot = false) {
-  HWND box = WaitWindow("Connect to Server", s.app->Pid(), 30000);
-  ASSERT_NE(box, nullptr);
+// Answers the Connect box of process `pid` with the server's password (a picture of the box
+// taken first when `screenshot`).
+inline bool AnswerConnectBox(DWORD pid, bool screenshot = false) {
+  HWND box = WaitWindow("Connect to Server", pid, 30000);
+  if (!box) return false;
   SetText(Control(box, kIdConnectPassword), PgEnv("VORLAN_PG_PASSWORD"));
-  if (screenshot) {
-    EXPECT_TRUE(WaitRepainted(box) && Screenshot(box, "connect_box"));
-  }
+  if (screenshot && !(WaitRepainted(box) && Screenshot(box, "connect_box"))) return false;
   PostCommand(box, IDOK);
+  return true;
 }
 
 // Starts the program of the session's folder, set up for the server, past the Connect box.
-inline void StartOnServer(VorlanSession& s, bool screenshot = false) {
+inline bool StartOnServer(VorlanSession& s, bool screenshot = false,
+                          DWORD timeoutMs = 30000) {
   s.app = std::make_unique<App>("VORLAN.EXE", s.folder.Path());
-  AnswerConnectBox(s, screenshot);
-  s.main = WaitWindow("Vorlan", s.app->Pid(), 30000);
-  ASSERT_NE(s.main, nullptr);
-  ASSERT_TRUE(s.Sync());
+  if (!AnswerConnectBox(s.app->Pid(), screenshot)) return false;
+  s.main = WaitWindow("Vorlan", s.app->Pid(), timeoutMs);
+  return s.main != nullptr && s.Sync();
 }
 
 }  // namespace e2e
