@@ -20,21 +20,13 @@
 #include <vector>
 
 #include "app/main_window_ids.h"
+#include "bench/wine/song_list_window.h"
 #include "bench/wine/wall_clock.h"
 #include "tests/e2e/server/server_session.h"
 
 namespace {
 
 double Now() { return bench::NowMs(); }
-
-// The Song List's controls.
-constexpr int kFilter = 101;
-constexpr int kList = 102;
-constexpr int kStatus = 103;
-
-void DrawNow(HWND window) {
-  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-}
 
 struct Spread {
   double median = 0, worst = 0;
@@ -89,7 +81,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < steps; ++i) {
       const double t0 = Now();
       SendMessageA(server.main, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-      DrawNow(server.main);
+      bench::DrawNow(server.main);
       times.push_back(Now() - t0);
     }
     const Spread s = Of(times);
@@ -104,8 +96,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the Song List did not open\n");
     return 1;
   }
-  HWND list = e2e::Control(window, kList);
-  DrawNow(window);
+  HWND list = e2e::Control(window, bench::kSongListRows);
+  bench::DrawNow(window);
   const int rows = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   std::printf("song list open: %.1f ms to the first rows drawn (%d songs)\n", Now() - t0, rows);
 
@@ -115,7 +107,7 @@ int main(int argc, char** argv) {
     const int to = int(rng() % unsigned(rows));
     t0 = Now();
     SendMessageA(list, LVM_ENSUREVISIBLE, to, FALSE);
-    DrawNow(list);
+    bench::DrawNow(list);
     jumps.push_back(Now() - t0);
   }
   const Spread j = Of(jumps);
@@ -125,16 +117,16 @@ int main(int argc, char** argv) {
   // From the text set until the status no longer says "Searching" (at most 10 minutes).
   for (const std::string& text : {filter, std::string()}) {
     t0 = Now();
-    e2e::SetText(e2e::Control(window, kFilter), text);
+    e2e::SetText(e2e::Control(window, bench::kSongListFilter), text);
     std::string status;
     for (;;) {
       DWORD_PTR ignored = 0;
       SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
-      status = e2e::ControlText(window, kStatus);
+      status = e2e::ControlText(window, bench::kSongListStatus);
       if (status.find("Searching") == std::string::npos || Now() - t0 > 600000) break;
       Sleep(1);
     }
-    DrawNow(window);
+    bench::DrawNow(window);
     std::printf("filter \"%s\": %.0f ms to the whole result (%d rows; %s)\n", text.c_str(),
                 Now() - t0, int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)), status.c_str());
   }
