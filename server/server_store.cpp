@@ -264,6 +264,65 @@ int32_t ServerStore::Read(Handle* h, int k, const std::string& sql, Params& p, v
   return rm::kOk;
 }
 
+int32_t ServerStore::ReadMany(int handle, int32_t op, int32_t keyNumber, void* records,
+                              int32_t recordLength, uint64_t* numbers, int32_t* count) {
+  const int32_t wanted = *count;
+  *count = 0;
+  if (numbers) return rm::kBadOperation;
+  Handle* h = Find(handle);
+  if (!h) return rm::kBadHandle;
+  const bool step = op == rm::kGetNext || op == rm::kGetPrev;
+  if (!step && op != rm::kGetFirst && op != rm::kGetLast) return rm::kBadOperation;
+  if (step && keyNumber == 0) keyNumber = h->keyPath + 1;
+  if (keyNumber < 1 || keyNumber > int32_t(layout_.keys.size())) return rm::kBadKeyNumber;
+  if (wanted <= 0) return rm::kOk;
+  if (!records) return rm::kBadRecordBuffer;
+  if (recordLength < 0) return rm::kBadRecordLength;
+  if (step && !h->hasPos) return rm::kNoCurrentRecord;
+  if (!db_->connected()) {
+    int32_t s = Connect();
+    if (s) return s;
+  }
+  const int k = keyNumber - 1;
+  const std::string kc = "key" + std::to_string(keyNumber);
+  const bool forward = op == rm::kGetFirst || op == rm::kGetNext;
+  const std::string up = kc + ", seq", down = kc + " DESC, seq DESC";
+  Params p;
+  std::string where;
+  if (step) {
+    where = " WHERE (" + up + (forward ? ") > (?, ?)" : ") < (?, ?)");
+    p.Bytes(h->pos[size_t(k)]);
+    p.Int(h->seq);
+  }
+  p.Int(wanted);
+  int32_t s = db_->Run("SELECT seq, version, " + columns_ + " FROM songs" + where + " ORDER BY " +
+                           (forward ? up : down) + " LIMIT ?",
+                       p);
+  if (s) return Fail(s);
+  std::vector<uint8_t> song(layout_.recordLength);
+  const size_t slot = size_t(recordLength);
+  const size_t part = std::min(slot, song.size());
+  auto* out = static_cast<uint8_t*>(records);
+  while (db_->Fetch(&s)) {
+    SongRow row;
+    int64_t seq;
+    int32_t version;
+    TakeRow(db_.get(), layout_, true, &seq, &version, &row);
+    DecodeSong(layout_, row, song.data());
+    uint8_t* to = out + size_t(*count) * slot;
+    std::memcpy(to, song.data(), part);
+    std::memset(to + part, 0, slot - part);
+    h->seq = seq;
+    h->version = version;
+    h->pos = std::move(row.keys);
+    h->hasPos = h->hasCurrent = true;
+    h->keyPath = k;
+    ++*count;
+  }
+  if (s) return Fail(s);
+  return *count < wanted ? rm::kEndOfFile : rm::kOk;
+}
+
 int32_t ServerStore::Position(int32_t op, Handle* h, void* rec, int32_t recLen, const void* key,
                               int32_t keyLen, int32_t keyNo) {
   bool step = op == rm::kGetNext || op == rm::kGetPrev || op == rm::kGetPosition;

@@ -46,6 +46,11 @@ class ServerStore : public store::SongStore {
   void Close(int handle) override;
   int32_t Op(int32_t op, int handle, void* record, int32_t recordLength, const void* key,
              int32_t keyLength, int32_t keyNumber) override;
+  // Many songs of an order in one statement (a keyset slice from the handle's place): the
+  // export's walk costs one round trip per slice rather than per song. Numbers are not given
+  // (kBadOperation when asked for): a song's insertion number is not the song file's.
+  int32_t ReadMany(int handle, int32_t op, int32_t keyNumber, void* records,
+                   int32_t recordLength, uint64_t* numbers, int32_t* count) override;
   int32_t Count(int handle) override;
   int32_t SetKeyPath(int handle, int32_t key) override;
   int32_t BeginBatch(int handle) override;
