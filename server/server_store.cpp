@@ -55,7 +55,17 @@ void AddRow(const SongLayout& layout, const SongRow& row, Params* p) {
   p->Text(row.search);
 }
 
-// The current row of a "SELECT seq, version, <SongColumnList>" into row (keys too when asked).
+// The columns a read asks for: the song's columns and rest, then the folded keys when the
+// handle's place is taken from them (never the search text, which only the filter reads).
+std::string ReadColumnList(const SongLayout& layout, bool withKeys) {
+  std::string s;
+  for (const FieldColumn& c : layout.columns) s += c.name + ", ";
+  s += "rest";
+  for (size_t k = 1; withKeys && k <= layout.keys.size(); ++k) s += ", key" + std::to_string(k);
+  return s;
+}
+
+// The current row of a "SELECT seq, version, <ReadColumnList>" into row (keys too when asked).
 void TakeRow(OdbcConnection* db, const SongLayout& layout, bool withKeys, int64_t* seq,
              int32_t* version, SongRow* row) {
   size_t n = layout.columns.size();
@@ -91,7 +101,9 @@ ServerStore::ServerStore(ConnectionSettings settings, SongLayout layout)
     : settings_(std::move(settings)),
       layout_(std::move(layout)),
       db_(std::make_unique<OdbcConnection>()),
-      columns_(SongColumnList(layout_)) {}
+      columns_(SongColumnList(layout_)),
+      keyedColumns_(ReadColumnList(layout_, true)),
+      recordColumns_(ReadColumnList(layout_, false)) {}
 
 ServerStore::~ServerStore() = default;
 
@@ -241,7 +253,7 @@ int32_t ServerStore::AbortBatch(int handle) {
 }
 
 std::string ServerStore::SelectSql(const std::string& where, const std::string& order) const {
-  return "SELECT seq, version, " + columns_ + " FROM songs" +
+  return "SELECT seq, version, " + keyedColumns_ + " FROM songs" +
          (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order + " LIMIT 1";
 }
 
@@ -295,7 +307,7 @@ int32_t ServerStore::ReadMany(int handle, int32_t op, int32_t keyNumber, void* r
     p.Int(h->seq);
   }
   p.Int(wanted);
-  int32_t s = db_->Run("SELECT seq, version, " + columns_ + " FROM songs" + where + " ORDER BY " +
+  int32_t s = db_->Run("SELECT seq, version, " + recordColumns_ + " FROM songs" + where + " ORDER BY " +
                            (forward ? up : down) + " LIMIT ?",
                        p);
   if (s) return Fail(s);
@@ -303,23 +315,29 @@ int32_t ServerStore::ReadMany(int handle, int32_t op, int32_t keyNumber, void* r
   const size_t slot = size_t(recordLength);
   const size_t part = std::min(slot, song.size());
   auto* out = static_cast<uint8_t*>(records);
+  // The folded keys are not read: only the last song's are needed, for the handle's place, and
+  // they are the ones its record gives (the program stores them so).
+  int64_t seq = 0;
+  int32_t version = 0;
   while (db_->Fetch(&s)) {
     SongRow row;
-    int64_t seq;
-    int32_t version;
-    TakeRow(db_.get(), layout_, true, &seq, &version, &row);
+    TakeRow(db_.get(), layout_, false, &seq, &version, &row);
     DecodeSong(layout_, row, song.data());
     uint8_t* to = out + size_t(*count) * slot;
     std::memcpy(to, song.data(), part);
     std::memset(to + part, 0, slot - part);
-    h->seq = seq;
-    h->version = version;
-    h->pos = std::move(row.keys);
-    h->hasPos = h->hasCurrent = true;
-    h->keyPath = k;
     ++*count;
   }
   if (s) return Fail(s);
+  if (*count > 0) {
+    h->seq = seq;
+    h->version = version;
+    h->pos.resize(layout_.keys.size());
+    for (size_t key = 0; key < h->pos.size(); ++key)
+      h->pos[key] = FoldedKey(layout_, key, song.data());
+    h->hasPos = h->hasCurrent = true;
+    h->keyPath = k;
+  }
   return *count < wanted ? rm::kEndOfFile : rm::kOk;
 }
 
@@ -430,7 +448,8 @@ int32_t ServerStore::ByPosition(Handle* h, int k, uint32_t ordinal, void* rec) {
   p.Int(ordinal - m.ordinal);
   // The steps from the milestone walk the key's index alone; only the song found is read.
   return Read(h, k,
-              "SELECT seq, version, " + columns_ + " FROM songs WHERE seq = (SELECT seq FROM songs"
+              "SELECT seq, version, " + keyedColumns_ +
+                  " FROM songs WHERE seq = (SELECT seq FROM songs"
               " WHERE (" + kc + ", seq) >= (?, ?) ORDER BY " + kc + ", seq LIMIT 1 OFFSET ?)"
               " ORDER BY seq LIMIT 1",
               p, rec);
@@ -792,7 +811,7 @@ int32_t ServerStore::ReadAll(const std::function<bool(const uint8_t* record)>& e
   }
   std::vector<uint8_t> rec(layout_.recordLength);
   int64_t after = 0;
-  const std::string sql = "SELECT seq, version, " + columns_ +
+  const std::string sql = "SELECT seq, version, " + recordColumns_ +
                           " FROM songs WHERE seq > ? ORDER BY seq LIMIT " +
                           std::to_string(kReadAllSlice);
   for (;;) {

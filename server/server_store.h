@@ -133,7 +133,9 @@ class ServerStore : public store::SongStore {
   ConnectionSettings settings_;
   SongLayout layout_;
   std::unique_ptr<OdbcConnection> db_;
-  std::string columns_;  // SongColumnList
+  std::string columns_;        // SongColumnList: every column a write stores
+  std::string keyedColumns_;   // what a read of one song asks for: its columns and keys
+  std::string recordColumns_;  // what a bulk read asks for: the columns alone
   std::map<int, std::unique_ptr<Handle>> handles_;
   int nextHandle_ = 1;
   bool inBatch_ = false;
