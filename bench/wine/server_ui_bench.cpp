@@ -1,5 +1,6 @@
 // Times the running program on a server catalogue from outside, as a user meets it:
-//   next/prev   - Next or Prev from the command to the form drawn (median and worst)
+//   next/prev   - Next or Prev from the command to the form holding the song, and to the form
+//                 drawn (median and worst)
 //   song list   - Search > Song List until its first rows are drawn
 //   jump        - the list brought to a random song (as a drag of the thumb does) until drawn
 //   filter      - a text typed into the Song List's filter until the whole result is shown
@@ -76,17 +77,26 @@ int main(int argc, char** argv) {
   }
   std::printf("database %s\n", database.c_str());
 
-  for (int id : {kIdNext, kIdPrev}) {
-    std::vector<double> times;
-    for (int i = 0; i < steps; ++i) {
-      const double t0 = Now();
-      SendMessageA(server.main, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-      bench::DrawNow(server.main);
-      times.push_back(Now() - t0);
+  // A few steps first, so the server's pages and the connection's statements are ready, as
+  // they are once the user has worked a moment. Then until the form holds the song, and until
+  // it has also been drawn.
+  for (int i = 0; i < 20; ++i) {
+    SendMessageA(server.main, WM_COMMAND, MAKEWPARAM(i % 2 ? kIdPrev : kIdNext, 0), 0);
+  }
+  for (bool paint : {false, true}) {
+    for (int id : {kIdNext, kIdPrev}) {
+      std::vector<double> times;
+      for (int i = 0; i < steps; ++i) {
+        const double t0 = Now();
+        SendMessageA(server.main, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        if (paint) bench::DrawNow(server.main);
+        times.push_back(Now() - t0);
+      }
+      const Spread s = Of(times);
+      std::printf("%s%s: median %.3f ms, worst %.3f ms over %d steps\n",
+                  id == kIdNext ? "next" : "prev", paint ? " + paint" : "", s.median, s.worst,
+                  steps);
     }
-    const Spread s = Of(times);
-    std::printf("%s + paint: median %.3f ms, worst %.3f ms over %d steps\n",
-                id == kIdNext ? "next" : "prev", s.median, s.worst, steps);
   }
 
   double t0 = Now();
