@@ -60,14 +60,11 @@ bool WriteAll(HANDLE file, const char* data, size_t size) {
 }
 
 // The walk over the song file in ISRC order with the window updates in between.
-app::CsvExportOutcome Export(HWND mainWindow, const app::RecordOp& songs, HANDLE file, int total,
+app::CsvExportOutcome Export(HWND mainWindow, app::OrderWalk& songs, HANDLE file, int total,
                              DWORD& writeError) {
   HWND progress = OpenProgressDialog(mainWindow, "Exporting Songs", false);
   app::CsvExportIo io;
-  io.read = [&songs](bool first, app::SongRecord& song) {
-    return first ? songs(rm::kGetFirst, song.bytes, sizeof song.bytes, nullptr, 0, kIsrcKey)
-                 : songs(rm::kGetNext, song.bytes, sizeof song.bytes, nullptr, 0, 0);
-  };
+  io.read = [&songs](bool first, app::SongRecord& song) { return songs.Read(first, song); };
   io.write = [file, &writeError](const char* data, size_t size) {
     if (WriteAll(file, data, size)) return true;
     writeError = GetLastError();
@@ -124,7 +121,8 @@ void ExportTo(HWND mainWindow, const std::string& path) {
   DWORD writeError = 0;
   app::CsvExportOutcome outcome;
   try {
-    outcome = Export(mainWindow, songs.op(), file, total, writeError);
+    app::OrderWalk walk(*songStore, songs.handle(), kIsrcKey);
+    outcome = Export(mainWindow, walk, file, total, writeError);
   } catch (...) {
     // As after a failed write: no half-written file is left.
     CloseHandle(file);

@@ -1,6 +1,7 @@
 // Help > About Database: for the song file, its size, record count, record-manager version and
 // last-modified time in a message box; for a server catalogue, the server, database, user and
-// record count.
+// record count, the count kept current while the box is open (other people's added and deleted
+// songs show within about a second).
 #pragma once
 #include <windows.h>
 

@@ -334,9 +334,9 @@ void ShowSetupDialog(HWND owner) {
       winui::RunModal(BuildSetupTemplate(), owner, SetupDlgProc, reinterpret_cast<LPARAM>(&data));
   DeleteObject(data.font);
   if (result != IDOK) return;
-  if (!WriteLabelSettings(data.values) || !WriteSongHome(data.home)) {
-    winui::ErrorBox(owner, "The settings could not be written to VORLAN.INI, they were not saved!",
-                    "Setup Not Saved");
+  std::string problem = "The settings could not be written to VORLAN.INI, they were not saved!";
+  if (!WriteLabelSettings(data.values, &problem) || !WriteSongHome(data.home)) {
+    winui::ErrorBox(owner, problem, "Setup Not Saved");
     return;
   }
   // The running program keeps the home it started with; start-up opens the one chosen.

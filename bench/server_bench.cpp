@@ -4,7 +4,9 @@
 // printed as one line. Needs a server: run it through scripts/with_pg.sh (which starts a
 // throw-away one) or with VORLAN_PG_* naming one.
 //
-//   server_bench [--songs=1000000] [--steps=2000] [--seed=1]
+//   server_bench [--songs=1000000] [--steps=2000] [--seed=1] [--reuse=1]
+// --reuse=1 keeps a database server_bench that already holds the songs (a run before made it)
+// and measures everything after the copy in.
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -41,11 +43,12 @@ int main(int argc, char** argv) {
   const long songs = Flag(argc, argv, "--songs", 1000000);
   const long steps = Flag(argc, argv, "--steps", 2000);
   const uint64_t seed = uint64_t(Flag(argc, argv, "--seed", 1));
+  const bool reuse = Flag(argc, argv, "--reuse", 0) != 0;
   if (!srvtest::HavePgServer()) {
     std::fprintf(stderr, "no server: run through scripts/with_pg.sh\n");
     return 2;
   }
-  {
+  if (!reuse) {
     srv::OdbcConnection admin;
     if (admin.Connect(srvtest::PgSettings("postgres")) != 0) {
       std::fprintf(stderr, "connect: %s\n", admin.reason().c_str());
@@ -64,43 +67,46 @@ int main(int argc, char** argv) {
   Line("connect and make the tables", MillisSince(t), 0, "");
   std::printf("songs: %ld\n", songs);
 
-  // Copy in: every song in one transaction, generated in slices of 10,000.
   bench::CatalogueGen gen(seed, uint64_t(songs));
   int h = server.Open(rm::kModeReadWrite);
-  std::vector<uint8_t> slice;
-  double genMs = 0;
-  t = Clock::now();
-  int32_t s = server.BeginBatch(h);
-  if (s == 0) s = server.BeginBulkLoad();
-  for (long done = 0; s == 0 && done < songs;) {
-    long n = std::min<long>(10000, songs - done);
-    auto g = Clock::now();
-    slice.resize(size_t(n) * bench::kSongSize);
-    for (long i = 0; i < n; ++i) gen.Song(uint64_t(done + i), &slice[size_t(i) * bench::kSongSize]);
-    genMs += MillisSince(g);
-    s = server.InsertMany(slice.data(), size_t(n));
-    done += n;
-  }
-  double rowsMs = MillisSince(t) - genMs;
-  auto ix = Clock::now();
-  if (s == 0) s = server.EndBulkLoad();
-  double indexMs = MillisSince(ix);
-  if (s == 0) s = server.CommitBatch(h);
-  if (s) {
-    std::fprintf(stderr, "copy in: %d %s\n", s, server.LastReason().c_str());
-    return 1;
-  }
-  double inMs = MillisSince(t) - genMs;
-  Line("copy in (one transaction, without generating)", inMs, inMs * 1000 / double(songs),
-       "us/song");
-  Line("  of which the rows", rowsMs, 0, "");
-  Line("  of which making the indexes", indexMs, 0, "");
-  {
-    srv::OdbcConnection admin;
-    admin.Connect(srvtest::PgSettings("server_bench"));
+  int32_t s = 0;
+  if (!reuse) {
+    // Copy in: every song in one transaction, generated in slices of 10,000.
+    std::vector<uint8_t> slice;
+    double genMs = 0;
     t = Clock::now();
-    Run(&admin, "VACUUM ANALYZE songs");
-    Line("VACUUM ANALYZE after the copy", MillisSince(t), 0, "");
+    s = server.BeginBatch(h);
+    if (s == 0) s = server.BeginBulkLoad();
+    for (long done = 0; s == 0 && done < songs;) {
+      long n = std::min<long>(10000, songs - done);
+      auto g = Clock::now();
+      slice.resize(size_t(n) * bench::kSongSize);
+      for (long i = 0; i < n; ++i) gen.Song(uint64_t(done + i), &slice[size_t(i) * bench::kSongSize]);
+      genMs += MillisSince(g);
+      s = server.InsertMany(slice.data(), size_t(n));
+      done += n;
+    }
+    double rowsMs = MillisSince(t) - genMs;
+    auto ix = Clock::now();
+    if (s == 0) s = server.EndBulkLoad();
+    double indexMs = MillisSince(ix);
+    if (s == 0) s = server.CommitBatch(h);
+    if (s) {
+      std::fprintf(stderr, "copy in: %d %s\n", s, server.LastReason().c_str());
+      return 1;
+    }
+    double inMs = MillisSince(t) - genMs;
+    Line("copy in (one transaction, without generating)", inMs, inMs * 1000 / double(songs),
+         "us/song");
+    Line("  of which the rows", rowsMs, 0, "");
+    Line("  of which making the indexes", indexMs, 0, "");
+    {
+      srv::OdbcConnection admin;
+      admin.Connect(srvtest::PgSettings("server_bench"));
+      t = Clock::now();
+      Run(&admin, "VACUUM ANALYZE songs");
+      Line("VACUUM ANALYZE after the copy", MillisSince(t), 0, "");
+    }
   }
 
   t = Clock::now();
@@ -158,6 +164,28 @@ int main(int argc, char** argv) {
     Line(what.c_str(), ms, double(found.size()), "matches");
     if (s) {
       std::fprintf(stderr, "filter: %d %s\n", s, server.LastReason().c_str());
+      return 1;
+    }
+  }
+
+  // The export's walk: the ISRC order read a slice at a time.
+  {
+    const int32_t slice = 512;
+    std::vector<uint8_t> many(size_t(slice) * bench::kSongSize);
+    long read = 0;
+    int32_t op = rm::kGetFirst, got = slice;
+    t = Clock::now();
+    do {
+      got = slice;
+      s = server.ReadMany(h, op, 4, many.data(), bench::kSongSize, nullptr, &got);
+      read += got;
+      op = rm::kGetNext;
+    } while (s == 0);
+    double ms = MillisSince(t);
+    Line("read every song in ISRC order, 512 a statement", ms, ms * 1000 / double(read),
+         "us/song");
+    if (s != rm::kEndOfFile) {
+      std::fprintf(stderr, "read many: %d %s\n", s, server.LastReason().c_str());
       return 1;
     }
   }

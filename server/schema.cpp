@@ -2,6 +2,8 @@
 // label's shared settings and the schema's own version and record layout.
 #include "server/schema.h"
 
+#include <functional>
+
 #include "store/song_store.h"
 
 namespace srv {
@@ -73,6 +75,68 @@ bool InfoValue(OdbcConnection* db, const std::string& name, std::string* value, 
   return found;
 }
 
+// Runs `work` (returning a status, its reason in *why) in one transaction under the schema
+// lock, and gives the lock back whatever happened. Returns work's status, else the first
+// failure of ending the transaction or the lock.
+int32_t UnderSchemaLock(OdbcConnection* db, std::string* why,
+                        const std::function<int32_t()>& work) {
+  int32_t s = db->RunText(kSchemaLock);
+  if (s == 0) s = db->SetAutoCommit(false);
+  if (s) {
+    *why = db->reason();
+    return s;
+  }
+  s = work();
+  int32_t end = db->EndTransaction(s == 0);
+  if (s == 0 && end) *why = db->reason();
+  if (s == 0) s = end;
+  int32_t ac = db->SetAutoCommit(true);
+  if (s == 0) s = ac;
+  int32_t unlock = db->RunText(kSchemaUnlock);
+  return s ? s : unlock;
+}
+
+// The statements that bring a catalogue of version `from` to version from + 1.
+std::string UpgradeStep(int from) {
+  switch (from) {
+    // 1 -> 2: the label's settings are shared; programs of version 1 may have made the table
+    // without using it.
+    case 1:
+      return "CREATE TABLE IF NOT EXISTS catalogue_settings "
+             "(name text PRIMARY KEY, value text NOT NULL)";
+    default: return "";
+  }
+}
+
+// Brings the tables from their stored version up to this program's, every step in order, in
+// one transaction under the schema lock (the version read again under it, so two programs
+// connecting at once upgrade once). Returns 0 or a status with the reason.
+int32_t Upgrade(OdbcConnection* db, std::string* why) {
+  return UnderSchemaLock(db, why, [&] {
+    std::string version;
+    int32_t s = 0;
+    if (!InfoValue(db, "version", &version, &s) && s == 0) s = store::kServerError;
+    for (int v = std::atoi(version.c_str()); s == 0 && v < kSchemaVersion; ++v) {
+      const std::string step = UpgradeStep(v);
+      if (step.empty()) {
+        *why = "The catalogue on the server has a schema version (" + version +
+               ") this program cannot upgrade.";
+        return int32_t(store::kServerError);
+      }
+      s = db->RunText(step);
+    }
+    if (s == 0) {
+      Params p;
+      p.Text(std::to_string(kSchemaVersion));
+      s = db->Run("UPDATE schema_info SET value = ? WHERE name = 'version'", p);
+    }
+    if (s)
+      *why = "The catalogue on the server could not be brought up to this program's version "
+             "(its owner may have to connect once): " + db->reason();
+    return s;
+  });
+}
+
 int32_t Check(OdbcConnection* db, const SongLayout& layout, std::string* why) {
   std::string version, signature;
   int32_t s = 0;
@@ -86,12 +150,11 @@ int32_t Check(OdbcConnection* db, const SongLayout& layout, std::string* why) {
            version + ").";
     return store::kServerError;
   }
-  // Version 1 is the first; the steps from each older version are added here in order.
   if (signature != LayoutSignature(layout)) {
     *why = "The catalogue on the server holds songs of another record layout.";
     return store::kServerError;
   }
-  return 0;
+  return v < kSchemaVersion ? Upgrade(db, why) : 0;
 }
 
 }  // namespace
@@ -124,33 +187,25 @@ int32_t EnsureSchema(OdbcConnection* db, const SongLayout& layout, std::string* 
     return s;
   }
   if (exists) return Check(db, layout, why);
-  if ((s = db->RunText(kSchemaLock)) != 0 || (s = db->SetAutoCommit(false)) != 0) {
-    *why = db->reason();
-    return s;
-  }
-  Params info;
-  info.Text(std::to_string(kSchemaVersion));
-  info.Text(LayoutSignature(layout));
   bool made = false;
-  Params again;
-  if (s == 0) s = db->Run("SELECT (to_regclass('schema_info') IS NOT NULL)::int", again);
-  bool raced = false;
-  if (s == 0 && db->Fetch(&s)) raced = db->IntAt(1) != 0;
-  if (s == 0 && !raced) {
-    s = db->RunText(CreateStatements(layout));
-    if (s == 0)
-      s = db->Run("INSERT INTO schema_info (name, value) VALUES ('version', ?), ('layout', ?)",
-                  info);
-    made = s == 0;
-  }
-  if (s) *why = db->reason();
-  int32_t end = db->EndTransaction(s == 0);
-  if (s == 0 && end) *why = db->reason();
-  if (s == 0) s = end;
-  int32_t ac = db->SetAutoCommit(true);
-  if (s == 0) s = ac;
-  int32_t unlock = db->RunText(kSchemaUnlock);
-  if (s == 0) s = unlock;
+  s = UnderSchemaLock(db, why, [&] {
+    Params again;
+    int32_t r = db->Run("SELECT (to_regclass('schema_info') IS NOT NULL)::int", again);
+    bool raced = false;
+    if (r == 0 && db->Fetch(&r)) raced = db->IntAt(1) != 0;
+    if (r == 0 && !raced) {
+      Params info;
+      info.Text(std::to_string(kSchemaVersion));
+      info.Text(LayoutSignature(layout));
+      r = db->RunText(CreateStatements(layout));
+      if (r == 0)
+        r = db->Run("INSERT INTO schema_info (name, value) VALUES ('version', ?), ('layout', ?)",
+                    info);
+      made = r == 0;
+    }
+    if (r) *why = db->reason();
+    return r;
+  });
   if (s == 0 && !made) return Check(db, layout, why);
   return s;
 }

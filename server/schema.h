@@ -12,8 +12,9 @@
 
 namespace srv {
 
-// The version of the tables this program makes and reads.
-inline constexpr int kSchemaVersion = 1;
+// The version of the tables this program makes and reads: 2 keeps the label's settings in
+// catalogue_settings (SCHEMA.md, Upgrades).
+inline constexpr int kSchemaVersion = 2;
 
 // Makes the tables when the database has none, or checks them; returns 0 or a status with the
 // reason in `why` (a newer version, another record layout, no right to make tables).

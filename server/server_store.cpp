@@ -55,7 +55,17 @@ void AddRow(const SongLayout& layout, const SongRow& row, Params* p) {
   p->Text(row.search);
 }
 
-// The current row of a "SELECT seq, version, <SongColumnList>" into row (keys too when asked).
+// The columns a read asks for: the song's columns and rest, then the folded keys when the
+// handle's place is taken from them (never the search text, which only the filter reads).
+std::string ReadColumnList(const SongLayout& layout, bool withKeys) {
+  std::string s;
+  for (const FieldColumn& c : layout.columns) s += c.name + ", ";
+  s += "rest";
+  for (size_t k = 1; withKeys && k <= layout.keys.size(); ++k) s += ", key" + std::to_string(k);
+  return s;
+}
+
+// The current row of a "SELECT seq, version, <ReadColumnList>" into row (keys too when asked).
 void TakeRow(OdbcConnection* db, const SongLayout& layout, bool withKeys, int64_t* seq,
              int32_t* version, SongRow* row) {
   size_t n = layout.columns.size();
@@ -91,7 +101,9 @@ ServerStore::ServerStore(ConnectionSettings settings, SongLayout layout)
     : settings_(std::move(settings)),
       layout_(std::move(layout)),
       db_(std::make_unique<OdbcConnection>()),
-      columns_(SongColumnList(layout_)) {}
+      columns_(SongColumnList(layout_)),
+      keyedColumns_(ReadColumnList(layout_, true)),
+      recordColumns_(ReadColumnList(layout_, false)) {}
 
 ServerStore::~ServerStore() = default;
 
@@ -241,7 +253,7 @@ int32_t ServerStore::AbortBatch(int handle) {
 }
 
 std::string ServerStore::SelectSql(const std::string& where, const std::string& order) const {
-  return "SELECT seq, version, " + columns_ + " FROM songs" +
+  return "SELECT seq, version, " + keyedColumns_ + " FROM songs" +
          (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + order + " LIMIT 1";
 }
 
@@ -262,6 +274,71 @@ int32_t ServerStore::Read(Handle* h, int k, const std::string& sql, Params& p, v
   h->hasPos = h->hasCurrent = true;
   h->keyPath = k;
   return rm::kOk;
+}
+
+int32_t ServerStore::ReadMany(int handle, int32_t op, int32_t keyNumber, void* records,
+                              int32_t recordLength, uint64_t* numbers, int32_t* count) {
+  const int32_t wanted = *count;
+  *count = 0;
+  if (numbers) return rm::kBadOperation;
+  Handle* h = Find(handle);
+  if (!h) return rm::kBadHandle;
+  const bool step = op == rm::kGetNext || op == rm::kGetPrev;
+  if (!step && op != rm::kGetFirst && op != rm::kGetLast) return rm::kBadOperation;
+  if (step && keyNumber == 0) keyNumber = h->keyPath + 1;
+  if (keyNumber < 1 || keyNumber > int32_t(layout_.keys.size())) return rm::kBadKeyNumber;
+  if (wanted <= 0) return rm::kOk;
+  if (!records) return rm::kBadRecordBuffer;
+  if (recordLength < 0) return rm::kBadRecordLength;
+  if (step && !h->hasPos) return rm::kNoCurrentRecord;
+  if (!db_->connected()) {
+    int32_t s = Connect();
+    if (s) return s;
+  }
+  const int k = keyNumber - 1;
+  const std::string kc = "key" + std::to_string(keyNumber);
+  const bool forward = op == rm::kGetFirst || op == rm::kGetNext;
+  const std::string up = kc + ", seq", down = kc + " DESC, seq DESC";
+  Params p;
+  std::string where;
+  if (step) {
+    where = " WHERE (" + up + (forward ? ") > (?, ?)" : ") < (?, ?)");
+    p.Bytes(h->pos[size_t(k)]);
+    p.Int(h->seq);
+  }
+  p.Int(wanted);
+  int32_t s = db_->Run("SELECT seq, version, " + recordColumns_ + " FROM songs" + where + " ORDER BY " +
+                           (forward ? up : down) + " LIMIT ?",
+                       p);
+  if (s) return Fail(s);
+  std::vector<uint8_t> song(layout_.recordLength);
+  const size_t slot = size_t(recordLength);
+  const size_t part = std::min(slot, song.size());
+  auto* out = static_cast<uint8_t*>(records);
+  // The folded keys are not read: only the last song's are needed, for the handle's place, and
+  // they are the ones its record gives (the program stores them so).
+  int64_t seq = 0;
+  int32_t version = 0;
+  while (db_->Fetch(&s)) {
+    SongRow row;
+    TakeRow(db_.get(), layout_, false, &seq, &version, &row);
+    DecodeSong(layout_, row, song.data());
+    uint8_t* to = out + size_t(*count) * slot;
+    std::memcpy(to, song.data(), part);
+    std::memset(to + part, 0, slot - part);
+    ++*count;
+  }
+  if (s) return Fail(s);
+  if (*count > 0) {
+    h->seq = seq;
+    h->version = version;
+    h->pos.resize(layout_.keys.size());
+    for (size_t key = 0; key < h->pos.size(); ++key)
+      h->pos[key] = FoldedKey(layout_, key, song.data());
+    h->hasPos = h->hasCurrent = true;
+    h->keyPath = k;
+  }
+  return *count < wanted ? rm::kEndOfFile : rm::kOk;
 }
 
 int32_t ServerStore::Position(int32_t op, Handle* h, void* rec, int32_t recLen, const void* key,
@@ -371,7 +448,8 @@ int32_t ServerStore::ByPosition(Handle* h, int k, uint32_t ordinal, void* rec) {
   p.Int(ordinal - m.ordinal);
   // The steps from the milestone walk the key's index alone; only the song found is read.
   return Read(h, k,
-              "SELECT seq, version, " + columns_ + " FROM songs WHERE seq = (SELECT seq FROM songs"
+              "SELECT seq, version, " + keyedColumns_ +
+                  " FROM songs WHERE seq = (SELECT seq FROM songs"
               " WHERE (" + kc + ", seq) >= (?, ?) ORDER BY " + kc + ", seq LIMIT 1 OFFSET ?)"
               " ORDER BY seq LIMIT 1",
               p, rec);
@@ -577,6 +655,47 @@ int32_t ServerStore::LastChange(int64_t* change) {
   return CountRows("SELECT coalesce(max(change), 0) FROM song_changes", none, change);
 }
 
+int32_t ServerStore::ReadSharedSettings(SettingList* values) {
+  values->clear();
+  if (!db_->connected()) {
+    int32_t s = Connect();
+    if (s) return s;
+  }
+  Params none;
+  int32_t s = db_->Run("SELECT name, value FROM catalogue_settings ORDER BY name", none);
+  if (s) return Fail(s);
+  while (db_->Fetch(&s)) {
+    std::string name = db_->TextAt(1);
+    values->emplace_back(std::move(name), db_->TextAt(2));
+  }
+  return s ? Fail(s) : 0;
+}
+
+int32_t ServerStore::WriteSharedSettings(const SettingList& values, bool onlyIfNone) {
+  if (values.empty()) return 0;
+  if (!db_->connected()) {
+    int32_t s = Connect();
+    if (s) return s;
+  }
+  // One statement, so the values arrive together or not at all. Two programs seeding an empty
+  // catalogue at once insert the same names in the same order: the second waits on the first's
+  // row and then stores nothing.
+  Params p;
+  std::string rows;
+  for (const auto& [name, value] : values) {
+    rows += rows.empty() ? "(?, ?)" : ", (?, ?)";
+    p.Text(name);
+    p.Text(value);
+  }
+  std::string sql = "INSERT INTO catalogue_settings (name, value) SELECT v.name, v.value FROM "
+                    "(VALUES " + rows + ") AS v(name, value)";
+  sql += onlyIfNone ? " WHERE NOT EXISTS (SELECT 1 FROM catalogue_settings) "
+                      "ON CONFLICT (name) DO NOTHING"
+                    : " ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value";
+  int32_t s = db_->Run(sql, p);
+  return s ? Fail(s) : 0;
+}
+
 int32_t ServerStore::Op(int32_t op, int handle, void* record, int32_t recordLength,
                         const void* key, int32_t keyLength, int32_t keyNumber) {
   Handle* h = Find(handle);
@@ -714,7 +833,7 @@ int32_t ServerStore::ReadAll(const std::function<bool(const uint8_t* record)>& e
   }
   std::vector<uint8_t> rec(layout_.recordLength);
   int64_t after = 0;
-  const std::string sql = "SELECT seq, version, " + columns_ +
+  const std::string sql = "SELECT seq, version, " + recordColumns_ +
                           " FROM songs WHERE seq > ? ORDER BY seq LIMIT " +
                           std::to_string(kReadAllSlice);
   for (;;) {

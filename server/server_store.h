@@ -46,6 +46,11 @@ class ServerStore : public store::SongStore {
   void Close(int handle) override;
   int32_t Op(int32_t op, int handle, void* record, int32_t recordLength, const void* key,
              int32_t keyLength, int32_t keyNumber) override;
+  // Many songs of an order in one statement (a keyset slice from the handle's place): the
+  // export's walk costs one round trip per slice rather than per song. Numbers are not given
+  // (kBadOperation when asked for): a song's insertion number is not the song file's.
+  int32_t ReadMany(int handle, int32_t op, int32_t keyNumber, void* records,
+                   int32_t recordLength, uint64_t* numbers, int32_t* count) override;
   int32_t Count(int handle) override;
   int32_t SetKeyPath(int handle, int32_t key) override;
   int32_t BeginBatch(int handle) override;
@@ -78,6 +83,11 @@ class ServerStore : public store::SongStore {
   // The number of the newest change anybody made to the songs (0 for none): a cheap read a
   // window can poll to learn that other users changed the catalogue.
   int32_t LastChange(int64_t* change) override;
+
+  // The label's settings in catalogue_settings: read all, or write (upsert) in one statement;
+  // with onlyIfNone nothing is written when any setting is already there.
+  int32_t ReadSharedSettings(SettingList* values) override;
+  int32_t WriteSharedSettings(const SettingList& values, bool onlyIfNone) override;
 
   // The filter of the Song List: the positions, in key `keyNumber`'s order and ascending, of
   // every song one of whose keys contains `text` (code page 1252) with the keys' folding.
@@ -127,7 +137,9 @@ class ServerStore : public store::SongStore {
   ConnectionSettings settings_;
   SongLayout layout_;
   std::unique_ptr<OdbcConnection> db_;
-  std::string columns_;  // SongColumnList
+  std::string columns_;        // SongColumnList: every column a write stores
+  std::string keyedColumns_;   // what a read of one song asks for: its columns and keys
+  std::string recordColumns_;  // what a bulk read asks for: the columns alone
   std::map<int, std::unique_ptr<Handle>> handles_;
   int nextHandle_ = 1;
   bool inBatch_ = false;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "recman/recman_ops.h"
@@ -100,6 +101,23 @@ class SongStore {
 
   // Forgets what the home keeps of counts and positions, so they follow other users' writes.
   virtual void Refresh() {}
+
+  // The label's settings (registrant code, country, record label: what describes the
+  // catalogue rather than one person's desk), by name. A home several people share keeps them
+  // with the songs, so everybody issues codes with the same registrant. A home of one user keeps
+  // none and answers kBadOperation: the program keeps them in its own settings file.
+  using SettingList = std::vector<std::pair<std::string, std::string>>;
+  virtual int32_t ReadSharedSettings(SettingList* values) {
+    values->clear();
+    return rm::kBadOperation;
+  }
+  // Stores each value under its name, replacing what was there. With `onlyIfNone` the values
+  // are stored only when the home holds no settings at all, so a catalogue takes the first
+  // settings brought to it and keeps them.
+  virtual int32_t WriteSharedSettings(const SettingList& values, bool onlyIfNone) {
+    (void)values, (void)onlyIfNone;
+    return rm::kBadOperation;
+  }
 
   // The positions, ascending in key keyNumber's order, of every song one of whose four keys
   // contains `text` (code page 1252) folded as the keys fold, found by the home's own index.

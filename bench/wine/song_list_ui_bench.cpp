@@ -19,21 +19,18 @@
 #include <vector>
 
 #include "app/main_window_ids.h"
+#include "bench/wine/song_list_window.h"
 #include "bench/wine/wall_clock.h"
 #include "tests/e2e/automation.h"
 
 namespace {
 
+using bench::DrawNow;
+constexpr int kFilter = bench::kSongListFilter;
+constexpr int kList = bench::kSongListRows;
+constexpr int kStatus = bench::kSongListStatus;
+
 double Now() { return bench::NowMs(); }
-
-// The list window's controls.
-constexpr int kFilter = 101;
-constexpr int kList = 102;
-constexpr int kStatus = 103;
-
-void DrawNow(HWND window) {
-  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-}
 
 }  // namespace
 

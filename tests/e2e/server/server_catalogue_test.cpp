@@ -26,6 +26,7 @@
 #include "server/server_store.h"
 #include "tests/e2e/server/server_session.h"
 #include "tests/e2e/settings_file.h"
+#include "tests/e2e/server/server_session.h"
 #include "tests/e2e/song_files.h"
 #include "tests/e2e/vorlan_session.h"
 #include "tests/native/server/pg_environment.h"
@@ -39,10 +40,19 @@ constexpr int kSongListView = 102;  // the Song List's list view
 
 std::string Env(const char* name) { return e2e::PgEnv(name); }
 srv::ConnectionSettings Server(const std::string& database) { return e2e::PgServer(database); }
-void Admin(const std::vector<std::string>& statements) { e2e::PgAdmin(statements); }
+void Admin(const std::vector<std::string>& statements) {
+  std::string why;
+  ASSERT_TRUE(e2e::PgAdmin(statements, &why)) << why;
+}
+
 std::vector<app::SongRecord> ServerSongs() { return e2e::PgSongs(kDatabase); }
+
 void WriteServerSetup(const std::string& folder, bool useServer) {
-  e2e::WriteServerSetup(folder, kDatabase, useServer);
+  ASSERT_TRUE(e2e::WriteServerSetup(folder, kDatabase, useServer));
+}
+
+void AnswerConnectBox(VorlanSession& s, bool screenshot = false) {
+  ASSERT_TRUE(e2e::AnswerConnectBox(s.app->Pid(), screenshot));
 }
 
 // True when `text` drawn as a left-aligned static draws it (word-wrapped, in the dialogs' font,
@@ -63,7 +73,6 @@ bool WholeInItsBox(HWND control, const std::string& text) {
   return need.bottom <= box.bottom && need.right <= box.right;
 }
 
-using e2e::AnswerConnectBox;
 using e2e::AnswerSaveChanges;
 
 class ServerCatalogue : public ::testing::Test {
@@ -224,7 +233,7 @@ TEST_F(ServerCatalogue, ASongFileGoesToTheServerIsWorkedOnThereAndComesBackWhole
   VorlanSession s;
   ASSERT_NO_FATAL_FAILURE(WriteServerSetup(s.folder.Path(), true));
   ASSERT_TRUE(e2e::WriteSettings(s.folder.Path(), "us   United States", "XYZ", "Night Owl"));
-  ASSERT_NO_FATAL_FAILURE(e2e::StartOnServer(s, true));
+  ASSERT_TRUE(e2e::StartOnServer(s, true));
   EXPECT_EQ(s.Field(kIdArtist), "Abba");
   s.Command(kIdNext);
   EXPECT_EQ(s.Field(kIdArtist), "Beatles");

@@ -58,15 +58,18 @@ class TwoUsers : public ::testing::Test {
  protected:
   void SetUp() override {
     if (e2e::PgEnv("VORLAN_PG_PORT").empty()) GTEST_SKIP() << "no PostgreSQL server given";
-    e2e::PgAdmin({std::string("DROP DATABASE IF EXISTS ") + kDatabase + " WITH (FORCE)",
-                  std::string("CREATE DATABASE ") + kDatabase});
+    std::string why;
+    ASSERT_TRUE(e2e::PgAdmin({std::string("DROP DATABASE IF EXISTS ") + kDatabase + " WITH (FORCE)",
+                              std::string("CREATE DATABASE ") + kDatabase},
+                             &why))
+        << why;
     ASSERT_NO_FATAL_FAILURE(e2e::PgStore(kDatabase, {e2e::Song("Abba", "Waterloo", "", ""),
                                                      e2e::Song("Beatles", "Help", "", ""),
                                                      e2e::Song("Cher", "Believe", "", "")}));
     for (VorlanSession* s : {&anna_, &ben_}) {
-      ASSERT_NO_FATAL_FAILURE(e2e::WriteServerSetup(s->folder.Path(), kDatabase, true));
+      ASSERT_TRUE(e2e::WriteServerSetup(s->folder.Path(), kDatabase, true));
       ASSERT_TRUE(e2e::WriteSettings(s->folder.Path(), "us   United States", "XYZ", "Night Owl"));
-      ASSERT_NO_FATAL_FAILURE(e2e::StartOnServer(*s));
+      ASSERT_TRUE(e2e::StartOnServer(*s));
       EXPECT_EQ(s->Field(kIdArtist), "Abba");
     }
   }

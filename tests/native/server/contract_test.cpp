@@ -1,7 +1,8 @@
 // The song store contract: one long random sequence of every operation run on the song file
 // (the record manager, itself held to an in-memory reference by its model test) and on the
 // server catalogue side by side, three handles each (two read-write, one read-only), keys with
-// heavy duplicates, random bytes in and outside the fields. After every step both homes must
+// heavy duplicates, random bytes in and outside the fields, reads one song at a time and many
+// at once. After every step both homes must
 // give the same status and the same record bytes, the same record at a random ordinal of a
 // random order and the same Get Position; at intervals and at the end every order is walked
 // on both, First to the end and Last back to the start, and must list the same songs.
@@ -93,6 +94,30 @@ class Contract {
     }
   }
 
+  // A bulk read on both homes (the song file's one step per song, the server's slice): the
+  // same status, count and songs, each cut to a slot up to the record's length, and the handle
+  // left on the same song (the steps that follow read on from it).
+  void SameMany(int i) {
+    static const int32_t ops[] = {rm::kGetFirst, rm::kGetLast, rm::kGetNext, rm::kGetPrev};
+    const int32_t op = ops[Rand(4)];
+    int32_t keyNo = Rand(int(layout_.keys.size())) + 1;
+    if ((op == rm::kGetNext || op == rm::kGetPrev) && Rand(2)) keyNo = 0;
+    const int32_t slot = layout_.recordLength - Rand(8);
+    const int32_t wanted = Rand(40) + 1;
+    std::string buf[2];
+    int32_t s[2], count[2];
+    for (int home = 0; home < 2; ++home) {
+      buf[home].assign(size_t(slot) * size_t(wanted), '\x5A');
+      count[home] = wanted;
+      s[home] = homes_[home]->ReadMany(h_[home][i], op, keyNo, buf[home].data(), slot, nullptr,
+                                       &count[home]);
+    }
+    ASSERT_EQ(s[0], s[1]) << "read many op " << op << " key " << keyNo << ": "
+                          << homes_[1]->LastReason();
+    ASSERT_EQ(count[0], count[1]) << "read many op " << op << " key " << keyNo;
+    ASSERT_TRUE(buf[0] == buf[1]) << "read many op " << op << " key " << keyNo;
+  }
+
   void Same(int32_t (store::SongStore::*call)(int), int i, const char* what) {
     int32_t a = (homes_[0]->*call)(h_[0][i]), b = (homes_[1]->*call)(h_[1][i]);
     ASSERT_EQ(a, b) << what << ": " << homes_[1]->LastReason();
@@ -120,6 +145,8 @@ class Contract {
       OpenAll();
     } else if (dice < 54) {  // a buffer too short for the song: refused alike, place kept
       SameOp(rm::kGetFirst, i, std::string(10, '\0'), nullptr, 0, Rand(nkeys) + 1, "short");
+    } else if (dice < 58) {
+      SameMany(i);
     } else {
       static const int ops[] = {rm::kGetEqual, rm::kGetGreaterOrEqual, rm::kGetLessThan,
                                 rm::kGetFirst, rm::kGetLast,           rm::kGetNext,
