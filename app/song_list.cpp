@@ -531,6 +531,25 @@ void SongListWritten(int op, const void* record) {
   ShowChange(s, row);
 }
 
+void SongListAdding(const void* record) {
+  SongList& s = State();
+  if (!s.model) return;
+  app::SongRecord song;
+  std::memcpy(song.bytes, record, app::kSongRecordSize);
+  s.model->SongAdding(song);
+}
+
+void SongListImported() {
+  SongList& s = State();
+  if (!s.window || !s.model) {
+    SongListChanged();
+    return;
+  }
+  const int row = Selected(s);
+  s.model->SongsImported();
+  ShowChange(s, row);
+}
+
 void SongListReleaseFile() {
   SongList& s = State();
   if (!s.window) return;
