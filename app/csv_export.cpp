@@ -60,14 +60,12 @@ bool WriteAll(HANDLE file, const char* data, size_t size) {
 }
 
 // The walk over the song file in ISRC order with the window updates in between.
-app::CsvExportOutcome Export(HWND mainWindow, const app::RecordOp& songs, HANDLE file, int total,
-                             DWORD& writeError) {
+app::CsvExportOutcome Export(HWND mainWindow, const app::ReadManyCall& songs, HANDLE file,
+                             int total, DWORD& writeError) {
   HWND progress = OpenProgressDialog(mainWindow, "Exporting Songs", false);
   app::CsvExportIo io;
-  io.read = [&songs](bool first, app::SongRecord& song) {
-    return first ? songs(rm::kGetFirst, song.bytes, sizeof song.bytes, nullptr, 0, kIsrcKey)
-                 : songs(rm::kGetNext, song.bytes, sizeof song.bytes, nullptr, 0, 0);
-  };
+  app::BulkSongReader reader(songs, rm::kGetFirst, kIsrcKey);
+  io.read = [&reader](bool, app::SongRecord& song) { return reader.Next(song); };
   io.write = [file, &writeError](const char* data, size_t size) {
     if (WriteAll(file, data, size)) return true;
     writeError = GetLastError();
@@ -124,7 +122,7 @@ void ExportTo(HWND mainWindow, const std::string& path) {
   DWORD writeError = 0;
   app::CsvExportOutcome outcome;
   try {
-    outcome = Export(mainWindow, songs.op(), file, total, writeError);
+    outcome = Export(mainWindow, songs.readMany(), file, total, writeError);
   } catch (...) {
     // As after a failed write: no half-written file is left.
     CloseHandle(file);

@@ -12,14 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+#include "app/core/bulk_song_reader.h"
 
-// The store's bulk read on the list's handle: up to *count songs of key keyNumber's order
-// (op Get First or Get Next), recordLength bytes each, each song's number into `numbers`;
-// returns the status and sets *count to the songs read.
-using ReadManyCall =
-    std::function<int32_t(int32_t op, int32_t keyNumber, void* records, int32_t recordLength,
-                          uint64_t* numbers, int32_t* count)>;
+namespace app {
 
 // Where one song stands in the orders 1..4 (index 0..3).
 using OrderPositions = std::array<uint32_t, 4>;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/core/bulk_song_reader.h"
 #include "app/core/song_browser.h"
 #include "recman/recman_ops.h"
 #include "store/song_store.h"
@@ -22,6 +23,14 @@ inline RecordOp StoreOp(store::SongStore& songs, int handle) {
 // Operations and the song count on `handle` of `songs`.
 inline SongFileCalls StoreCalls(store::SongStore& songs, int handle) {
   return {StoreOp(songs, handle), [&songs, handle] { return songs.Count(handle); }};
+}
+
+// The bulk read on `handle` of `songs`.
+inline ReadManyCall StoreReadMany(store::SongStore& songs, int handle) {
+  return [&songs, handle](int32_t op, int32_t keyNumber, void* records, int32_t recordLength,
+                          uint64_t* numbers, int32_t* count) {
+    return songs.ReadMany(handle, op, keyNumber, records, recordLength, numbers, count);
+  };
 }
 
 // A read-only handle of its own for one task (a lookup, a walk), so the form's handle keeps its
@@ -42,6 +51,7 @@ class ReadHandle {
   int handle() const { return handle_; }
   RecordOp op() const { return StoreOp(songs_, handle_); }
   SongFileCalls calls() const { return StoreCalls(songs_, handle_); }
+  ReadManyCall readMany() const { return StoreReadMany(songs_, handle_); }
 
  private:
   store::SongStore& songs_;
