@@ -20,7 +20,7 @@ constexpr uint32_t kDropped = UINT32_MAX;
 constexpr uint32_t kNoSlot = UINT32_MAX;
 
 // Songs per bulk read while building: whole fields, and the orders' entries alone.
-constexpr int32_t kRecordsPerRead = 1024;
+constexpr int32_t kRecordsPerRead = 256;
 constexpr int32_t kEntriesPerRead = 4096;
 // Songs looked at between two questions whether to go on.
 constexpr uint32_t kSongsPerQuestion = 4096;
