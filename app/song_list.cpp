@@ -131,7 +131,7 @@ int Selected(const SongList& s) { return ListView_GetNextItem(s.list, -1, LVNI_S
 // once, a round trip to the display that the filter's every slice would pay.
 void ShowStatus(SongList& s) {
   std::string text = s.model ? s.model->StatusText(Selected(s)) : std::string();
-  if (text == s.statusShown && s.status) return;
+  if (text == s.statusShown) return;
   SetWindowTextA(s.status, text.c_str());
   s.statusShown = std::move(text);
 }

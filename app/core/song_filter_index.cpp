@@ -51,6 +51,11 @@ void SongFilterIndex::Clear() {
 }
 
 uint32_t SongFilterIndex::AddSlot(const uint8_t* song) {
+  // Full blocks grow by an eighth, not double: they hold the whole catalogue, and songs added
+  // after the build (an import) would otherwise leave half of them unused.
+  if (text_.capacity() - text_.size() < 4 + kSearchedBytes)
+    text_.reserve(text_.size() + text_.size() / 8 + 4096);
+  if (start_.capacity() == start_.size()) start_.reserve(start_.size() + start_.size() / 8 + 1024);
   const uint32_t slot = static_cast<uint32_t>(start_.size());
   start_.push_back(static_cast<uint32_t>(text_.size()));
   const size_t lengths = text_.size();
