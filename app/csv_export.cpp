@@ -59,12 +59,17 @@ bool WriteAll(HANDLE file, const char* data, size_t size) {
   return true;
 }
 
+// Songs read a call: a server answers each call with one statement, so a whole walk asks for
+// many at once.
+constexpr int32_t kSongsPerExportRead = 512;
+
 // The walk over the song file in ISRC order with the window updates in between.
-app::CsvExportOutcome Export(HWND mainWindow, app::OrderWalk& songs, HANDLE file, int total,
-                             DWORD& writeError) {
+app::CsvExportOutcome Export(HWND mainWindow, const app::ReadManyCall& songs, HANDLE file,
+                             int total, DWORD& writeError) {
   HWND progress = OpenProgressDialog(mainWindow, "Exporting Songs", false);
   app::CsvExportIo io;
-  io.read = [&songs](bool first, app::SongRecord& song) { return songs.Read(first, song); };
+  app::BulkSongReader reader(songs, rm::kGetFirst, kIsrcKey, kSongsPerExportRead);
+  io.read = [&reader](bool, app::SongRecord& song) { return reader.Next(song); };
   io.write = [file, &writeError](const char* data, size_t size) {
     if (WriteAll(file, data, size)) return true;
     writeError = GetLastError();
@@ -121,8 +126,7 @@ void ExportTo(HWND mainWindow, const std::string& path) {
   DWORD writeError = 0;
   app::CsvExportOutcome outcome;
   try {
-    app::OrderWalk walk(*songStore, songs.handle(), kIsrcKey);
-    outcome = Export(mainWindow, walk, file, total, writeError);
+    outcome = Export(mainWindow, songs.readMany(), file, total, writeError);
   } catch (...) {
     // As after a failed write: no half-written file is left.
     CloseHandle(file);

@@ -192,7 +192,10 @@ void ImportFrom(HWND mainWindow, const std::string& path) {
 
   io.beginBatch = [] { return songStore->BeginBatch(songHandle); };
   io.insert = [](app::SongRecord& song) {
-    return songStore->Op(rm::kInsert, songHandle, song.bytes, sizeof song.bytes, nullptr, 0, 0);
+    const int32_t status =
+        songStore->Op(rm::kInsert, songHandle, song.bytes, sizeof song.bytes, nullptr, 0, 0);
+    if (status == rm::kOk) SongListAdding(song.bytes);
+    return status;
   };
   io.commitBatch = [] { return songStore->CommitBatch(songHandle); };
   io.abortBatch = [] { songStore->AbortBatch(songHandle); };
@@ -204,12 +207,17 @@ void ImportFrom(HWND mainWindow, const std::string& path) {
     // A batch the pass left open is dropped: the song file stays as it was.
     songStore->AbortBatch(songHandle);
     CloseHandle(file);
+    SongListChanged();
     songBrowser.MoveToEnd(true);
     RecordToForm(mainWindow, songBrowser.currentRecord);
     throw;
   }
   CloseHandle(file);
-  SongListChanged();
+  if (write.end == app::CsvImportEnd::kDone) {
+    SongListImported();
+  } else {
+    SongListChanged();
+  }
 
   // The inserts moved the main handle, so the form shows the first song of the order afresh
   // whether the songs were added or dropped.

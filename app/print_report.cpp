@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/core/code_check_run.h"
+#include "app/core/store_calls.h"
 #include "app/settings.h"
 #include "prndoc/prndoc_api.h"
 #include "recman/recman_ops.h"
@@ -68,15 +69,14 @@ class ProgramHost : public app::ReportHost {
     delete doc_;
   }
 
-  int32_t OpenSongFile() override {
-    return handle_ = songStore->Open(rm::kModeReadOnly);
-  }
+  int32_t OpenSongFile() override { return handle_ = songStore->Open(rm::kModeReadOnly); }
   int32_t CountSongs() override { return songStore->Count(handle_); }
   int32_t ReadSong(int32_t op, app::SongRecord& record, const std::string& key,
                    int32_t keyNumber) override {
     return songStore->Op(op, handle_, record.bytes, int(app::kSongRecordSize),
-                  key.empty() ? nullptr : key.data(), int(key.size()), keyNumber);
+                         key.empty() ? nullptr : key.data(), int(key.size()), keyNumber);
   }
+  app::ReadManyCall BulkRead() override { return app::StoreReadMany(*songStore, handle_); }
   void CloseSongFile() override {
     songStore->Close(handle_);
     handle_ = 0;

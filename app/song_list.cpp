@@ -55,6 +55,7 @@ struct SongList {
   DWORD typedAt = 0;
   app::OrderPositions before{};  // where the song the form is writing stood
   bool beforeKnown = false;
+  std::string statusShown;  // the status line's text as last set
 };
 
 // The store's operations on the form's handle.
@@ -126,9 +127,13 @@ void Layout(const SongList& s) {
 
 int Selected(const SongList& s) { return ListView_GetNextItem(s.list, -1, LVNI_SELECTED); }
 
-void ShowStatus(const SongList& s) {
-  const std::string text = s.model ? s.model->StatusText(Selected(s)) : std::string();
+// The status line is set only when its text changes: under Wine setting a text draws it at
+// once, a round trip to the display that the filter's every slice would pay.
+void ShowStatus(SongList& s) {
+  std::string text = s.model ? s.model->StatusText(Selected(s)) : std::string();
+  if (text == s.statusShown) return;
   SetWindowTextA(s.status, text.c_str());
+  s.statusShown = std::move(text);
 }
 
 // A failed read is told once, after the notification that met it has returned.
@@ -151,11 +156,14 @@ void SelectRow(const SongList& s, int64_t row) {
 }
 
 // The list takes the model's row count. Rows only added at the end (a filter finding more)
-// leave the rows shown alone; anything else redraws them.
-void ApplyRows(const SongList& s, bool onlyAdded) {
+// leave the rows shown alone, and an unchanged count is not set again (a filter slice that
+// found nothing: setting it redoes the scroll bars); anything else redraws them.
+void ApplyRows(SongList& s, bool onlyAdded) {
   const uint32_t rows = s.model ? s.model->RowCount() : 0;
-  ListView_SetItemCountEx(s.list, static_cast<int>(rows),
-                          onlyAdded ? LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL : LVSICF_NOSCROLL);
+  if (!onlyAdded || static_cast<int>(rows) != ListView_GetItemCount(s.list)) {
+    ListView_SetItemCountEx(s.list, static_cast<int>(rows),
+                            onlyAdded ? LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL : LVSICF_NOSCROLL);
+  }
   if (!onlyAdded) InvalidateRect(s.list, nullptr, FALSE);
   ShowStatus(s);
 }
@@ -520,6 +528,25 @@ void SongListWritten(int op, const void* record) {
     std::memcpy(song.bytes, record, app::kSongRecordSize);
     s.model->SongAdded(song, after);
   }
+  ShowChange(s, row);
+}
+
+void SongListAdding(const void* record) {
+  SongList& s = State();
+  if (!s.model) return;
+  app::SongRecord song;
+  std::memcpy(song.bytes, record, app::kSongRecordSize);
+  s.model->SongAdding(song);
+}
+
+void SongListImported() {
+  SongList& s = State();
+  if (!s.window || !s.model) {
+    SongListChanged();
+    return;
+  }
+  const int row = Selected(s);
+  s.model->SongsImported();
   ShowChange(s, row);
 }
 

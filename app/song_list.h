@@ -20,6 +20,12 @@ void SongListWriting();
 // SongListChanged when it cannot tell where the song stood or stands).
 void SongListWritten(int op, const void* record);
 
+// An import stores songs through the main handle inside one batch: SongListAdding is told
+// each song stored, SongListImported that the batch was committed (a batch dropped is told as
+// SongListChanged). The open list takes the songs in without reading them back where it can.
+void SongListAdding(const void* record);
+void SongListImported();
+
 // The song file is about to be closed (backup and restore): the open list lets go of it and
 // shows nothing until SongListChanged.
 void SongListReleaseFile();

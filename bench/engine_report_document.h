@@ -83,8 +83,23 @@ class SongFileReportHost : public EngineReportHost {
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return status;
   }
+  // The engine's bulk read as the program's host offers it, unless `bulk` is off.
+  app::ReadManyCall BulkRead() override {
+    if (!bulk) return {};
+    return [this](int32_t op, int32_t keyNumber, void* records, int32_t recordLength,
+                  uint64_t* numbers, int32_t* n) {
+      auto start =
+          timeReads ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+      const int32_t status = rm_.GetMany(op, handle_, records, recordLength, numbers, n, keyNumber);
+      if (timeReads)
+        readSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      return status;
+    };
+  }
   void CloseSongFile() override { rm_.Close(handle_); }
   int32_t count = 0;
+  bool bulk = true;        // off: every song through ReadSong, one call each
   bool timeReads = true;   // off where two clock reads a song would weigh in the figure
   double readSeconds = 0;  // time inside the record manager
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/bulk_song_reader.h"
 #include "app/core/code_check_run.h"
 #include "app/core/csv_export_line.h"
 #include "app/core/csv_export_run.h"
@@ -73,8 +74,9 @@ struct ExportFigures {
   bool ok = false;
 };
 
-// The program's export loop with a POSIX file in place of the Windows one.
-ExportFigures ExportLoop(const std::string& songFile, const std::string& csv) {
+// The program's export loop with a POSIX file in place of the Windows one: the songs through
+// the bulk read as the program reads them, or (`bulk` off) one Get Next each.
+ExportFigures ExportLoop(const std::string& songFile, const std::string& csv, bool bulk) {
   ExportFigures f;
   const auto start = Clock::now();
   rm::RecordManager m;
@@ -85,7 +87,12 @@ ExportFigures ExportLoop(const std::string& songFile, const std::string& csv) {
   if (fd < 0) return f;
   int lastPercent = -1;
   app::CsvExportIo io;
+  app::BulkSongReader reader(
+      [&](int32_t op, int32_t key, void* records, int32_t length, uint64_t* numbers,
+          int32_t* count) { return m.GetMany(op, h, records, length, numbers, count, key); },
+      rm::kGetFirst, kIsrcKey);
   io.read = [&](bool first, app::SongRecord& song) {
+    if (bulk) return reader.Next(song);
     return m.Op(first ? rm::kGetFirst : rm::kGetNext, h, song.bytes, sizeof song.bytes, nullptr, 0,
                 first ? kIsrcKey : 0);
   };
@@ -193,11 +200,14 @@ int main(int argc, char** argv) {
   // A first walk warms the page cache of the system for both contenders alike.
   int64_t records = 0;
   ScanOnly(songFile, records);
-  const ExportFigures e = ExportLoop(songFile, csv);
-  if (!e.ok || e.lines != static_cast<int64_t>(songs)) {
+  const ExportFigures one = ExportLoop(songFile, csv, false);
+  const ExportFigures e = ExportLoop(songFile, csv, true);
+  if (!e.ok || e.lines != static_cast<int64_t>(songs) || one.lines != e.lines) {
     std::fprintf(stderr, "export failed after %lld lines\n", (long long)e.lines);
     return 1;
   }
+  std::printf("export loop, one Get Next a song: %.2f s, %.0f lines/s\n", one.seconds,
+              one.lines / one.seconds);
   const double bytes = static_cast<double>(std::filesystem::file_size(csv));
   std::printf("export loop: %.2f s, %.0f lines/s, %.1f MB/s, %.0f bytes/line\n", e.seconds,
               e.lines / e.seconds, bytes / e.seconds / 1e6, bytes / e.lines);

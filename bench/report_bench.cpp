@@ -2,7 +2,8 @@
 // print engine's document through the report logic and the record manager, then saved as PDF,
 // and the PDF read back by poppler (pdftotext, pdftoppm) for comparison. Prints one line per
 // figure: song lines per second, peak memory added by the run, PDF pages per second and bytes
-// per page, and the poppler times.
+// per page, and the poppler times. The songs come through the bulk read, many to a call, as the
+// program reads them; --one-by-one reads each with a call of its own.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,13 +58,15 @@ double Timed(const std::string& command) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: report_bench SONGFILE [--no-poppler] [--keep-pdf]\n");
+    std::fprintf(stderr,
+                 "usage: report_bench SONGFILE [--no-poppler] [--keep-pdf] [--one-by-one]\n");
     return 2;
   }
-  bool poppler = true, keepPdf = false;
+  bool poppler = true, keepPdf = false, bulk = true;
   for (int i = 2; i < argc; ++i) {
     poppler = poppler && std::string(argv[i]) != "--no-poppler";
     keepPdf = keepPdf || std::string(argv[i]) == "--keep-pdf";
+    bulk = bulk && std::string(argv[i]) != "--one-by-one";
   }
 #ifndef NDEBUG
   std::printf("warning: built without optimisation\n");
@@ -71,6 +74,7 @@ int main(int argc, char** argv) {
   long rssBefore = StatusKb("VmRSS:");
   prndoc::Document doc("Vorlan - 12-13-2026", prndoc::CreateSpoolFile());
   bench::SongFileReportHost host(argv[1], doc);
+  host.bulk = bulk;
   auto start = Clock::now();
   double cpu = CpuSeconds();
   app::PrintReport(host, {app::ReportKind::kAllSongs, ""});

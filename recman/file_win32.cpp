@@ -48,12 +48,16 @@ class Win32File : public File {
     CloseHandle(h_);
   }
 
+  // Reads and writes go to an offset by moving the file pointer first rather than through an
+  // OVERLAPPED offset: Wine asks its server about a completion port on every call given an
+  // OVERLAPPED, 10-25 us a call on an idle machine and far more on a loaded one, against 2 us
+  // for the pointer and the call. The engine's lock keeps every call on the file one at a time.
   Status ReadAt(uint64_t offset, void* buf, size_t n, size_t* got) override {
     size_t done = 0;
     while (done < n) {
-      OVERLAPPED ov = At(offset + done);
+      if (!MoveTo(offset + done)) return MapWin32Error(GetLastError());
       DWORD chunk = DWORD(n - done > 0x40000000 ? 0x40000000 : n - done), read = 0;
-      if (!ReadFile(h_, static_cast<char*>(buf) + done, chunk, &read, &ov)) {
+      if (!ReadFile(h_, static_cast<char*>(buf) + done, chunk, &read, nullptr)) {
         DWORD e = GetLastError();
         if (e == ERROR_HANDLE_EOF) break;
         return MapWin32Error(e);
@@ -68,9 +72,9 @@ class Win32File : public File {
   Status WriteAt(uint64_t offset, const void* buf, size_t n) override {
     size_t done = 0;
     while (done < n) {
-      OVERLAPPED ov = At(offset + done);
+      if (!MoveTo(offset + done)) return MapWin32Error(GetLastError());
       DWORD chunk = DWORD(n - done > 0x40000000 ? 0x40000000 : n - done), written = 0;
-      if (!WriteFile(h_, static_cast<const char*>(buf) + done, chunk, &written, &ov))
+      if (!WriteFile(h_, static_cast<const char*>(buf) + done, chunk, &written, nullptr))
         return MapWin32Error(GetLastError());
       if (written == 0) return kIOError;
       done += written;
@@ -96,6 +100,12 @@ class Win32File : public File {
   }
 
  private:
+  bool MoveTo(uint64_t offset) {
+    LARGE_INTEGER li;
+    li.QuadPart = LONGLONG(offset);
+    return SetFilePointerEx(h_, li, nullptr, FILE_BEGIN) != FALSE;
+  }
+
   HANDLE h_;
 };
 

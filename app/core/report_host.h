@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/core/bulk_song_reader.h"
 #include "app/core/song_record.h"
 
 namespace app {
@@ -52,6 +53,9 @@ class ReportHost {
   // for none), `keyNumber` 0 for none. Returns the status; the song lands in `record`.
   virtual int32_t ReadSong(int32_t op, SongRecord& record, const std::string& key,
                            int32_t keyNumber) = 0;
+  // The store's bulk read on the open file, which the walk reads the songs after the first
+  // with, many to a call; none (the default) reads them one ReadSong at a time.
+  virtual ReadManyCall BulkRead() { return {}; }
   virtual void CloseSongFile() = 0;
   // The RecordLabel setting, read afresh on every call (empty when missing).
   virtual std::string RecordLabel() = 0;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "app/core/date_texts.h"
 #include "prndoc/font_metrics.h"
@@ -321,8 +322,13 @@ void RunReportWalk(ReportHost& host, int32_t count, const ReportWalk& walk, cons
   int64_t counter = 0;
   int lastPercent = 0;
   bool aborted = false;
+  // The songs after the first come many to a read where the host has the bulk read.
+  std::optional<BulkSongReader> rest;
+  if (ReadManyCall bulk = host.BulkRead())
+    rest.emplace(std::move(bulk), rm::kGetNext, walk.keyNumber);
   for (;;) {
-    if (counter > 0) status = host.ReadSong(rm::kGetNext, record, "", 0);
+    if (counter > 0)
+      status = rest ? rest->Next(record) : host.ReadSong(rm::kGetNext, record, "", 0);
     if (status != rm::kOk) break;
     ++counter;
     int percent = int(std::floor(100.0 * double(counter) / double(count)));

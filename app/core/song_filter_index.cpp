@@ -20,7 +20,7 @@ constexpr uint32_t kDropped = UINT32_MAX;
 constexpr uint32_t kNoSlot = UINT32_MAX;
 
 // Songs per bulk read while building: whole fields, and the orders' entries alone.
-constexpr int32_t kRecordsPerRead = 1024;
+constexpr int32_t kRecordsPerRead = 256;
 constexpr int32_t kEntriesPerRead = 4096;
 // Songs looked at between two questions whether to go on.
 constexpr uint32_t kSongsPerQuestion = 4096;
@@ -44,11 +44,18 @@ void SongFilterIndex::Clear() {
   start_ = {};
   for (auto& o : order_) o = {};
   dropped_ = 0;
+  adding_ = 0;
+  addingLost_ = false;
   numbers_ = {};
   slotOfNumber_ = {};
 }
 
 uint32_t SongFilterIndex::AddSlot(const uint8_t* song) {
+  // Full blocks grow by an eighth, not double: they hold the whole catalogue, and songs added
+  // after the build (an import) would otherwise leave half of them unused.
+  if (text_.capacity() - text_.size() < 4 + kSearchedBytes)
+    text_.reserve(text_.size() + text_.size() / 8 + 4096);
+  if (start_.capacity() == start_.size()) start_.reserve(start_.size() + start_.size() / 8 + 1024);
   const uint32_t slot = static_cast<uint32_t>(start_.size());
   start_.push_back(static_cast<uint32_t>(text_.size()));
   const size_t lengths = text_.size();
@@ -191,7 +198,7 @@ bool SongFilterIndex::MatchesAt(int key, uint32_t position, const std::string& n
 }
 
 bool SongFilterIndex::Removed(const OrderPositions& at) {
-  bool fits = Built();
+  bool fits = Built() && adding_ == 0;
   for (size_t k = 0; fits && k < 4; ++k) fits = at[k] < order_[k].size();
   const uint32_t slot = fits ? order_[3][at[3]] : kNoSlot;
   for (size_t k = 0; fits && k < 4; ++k) fits = order_[k][at[k]] == slot;
@@ -209,7 +216,7 @@ bool SongFilterIndex::Removed(const OrderPositions& at) {
 }
 
 bool SongFilterIndex::Added(const uint8_t* song, const OrderPositions& at) {
-  bool fits = Built();
+  bool fits = Built() && adding_ == 0;
   for (size_t k = 0; fits && k < 4; ++k) fits = at[k] <= order_[k].size();
   if (!fits) {
     Clear();
@@ -217,6 +224,88 @@ bool SongFilterIndex::Added(const uint8_t* song, const OrderPositions& at) {
   }
   const uint32_t slot = AddSlot(song);
   for (size_t k = 0; k < 4; ++k) order_[k].insert(order_[k].begin() + at[k], slot);
+  return true;
+}
+
+std::string_view SongFilterIndex::FieldOf(uint32_t slot, int f) const {
+  const char* at = text_.data() + start_[slot];
+  size_t offset = 4;
+  for (int before = 0; before < f; ++before) offset += uint8_t(at[before]);
+  return std::string_view(at + offset, uint8_t(at[f]));
+}
+
+int SongFilterIndex::CompareField(uint32_t a, uint32_t b, int f) const {
+  const std::string_view x = FieldOf(a, f), y = FieldOf(b, f);
+  const size_t common = std::min(x.size(), y.size());
+  if (const int c = common ? std::memcmp(x.data(), y.data(), common) : 0) return c;
+  // The shorter one goes on with spaces: the longer one's first other byte decides.
+  const std::string_view rest = x.size() > common ? x.substr(common) : y.substr(common);
+  for (const char c : rest) {
+    if (c == ' ') continue;
+    const int longerFirst = uint8_t(c) > uint8_t(' ') ? 1 : -1;
+    return x.size() > common ? longerFirst : -longerFirst;
+  }
+  return 0;
+}
+
+bool SongFilterIndex::SlotHolds(uint32_t slot, const uint8_t* song) const {
+  for (int f = 0; f < 4; ++f) {
+    const std::string_view text = FieldOf(slot, f);
+    for (uint32_t i = 0; i < kFieldWidth[f]; ++i) {
+      const char folded = fold_[song[kFieldAt[f] + i]];
+      if (folded != (i < text.size() ? text[i] : ' ')) return false;
+    }
+  }
+  return true;
+}
+
+void SongFilterIndex::Adding(const uint8_t* song) {
+  if (!Built() || addingLost_) {
+    addingLost_ = true;
+    return;
+  }
+  AddSlot(song);
+  ++adding_;
+}
+
+bool SongFilterIndex::Imported(const ReadAtCall& readAt) {
+  const uint32_t slots = static_cast<uint32_t>(start_.size());
+  const uint32_t first = slots - adding_;
+  const bool fits = Built() && !addingLost_ && adding_ <= Songs();
+  adding_ = 0;
+  addingLost_ = false;
+  if (!fits) {
+    Clear();
+    return false;
+  }
+  std::vector<uint32_t> added(slots - first);
+  uint8_t song[kSearchedBytes];
+  for (int f = 0; f < 4 && !added.empty(); ++f) {
+    for (uint32_t i = 0; i < added.size(); ++i) added[i] = first + i;
+    const auto less = [&](uint32_t a, uint32_t b) { return CompareField(a, b, f) < 0; };
+    std::stable_sort(added.begin(), added.end(), less);
+    // Each added song after the songs of the order whose key is not above its own.
+    std::vector<uint32_t>& order = order_[size_t(f)];
+    std::vector<uint32_t> merged, placed;
+    merged.reserve(order.size() + added.size());
+    placed.reserve(added.size());
+    auto from = order.begin();
+    for (const uint32_t slot : added) {
+      const auto to = std::upper_bound(from, order.end(), slot, less);
+      merged.insert(merged.end(), from, to);
+      from = to;
+      placed.push_back(static_cast<uint32_t>(merged.size()));
+      merged.push_back(slot);
+    }
+    merged.insert(merged.end(), from, order.end());
+    order = std::move(merged);
+    for (const uint32_t position : {placed.front(), placed[placed.size() / 2], placed.back()}) {
+      if (readAt(f + 1, position, song) != rm::kOk || !SlotHolds(order[position], song)) {
+        Clear();
+        return false;
+      }
+    }
+  }
   return true;
 }
 

@@ -9,16 +9,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace app {
+#include "app/core/bulk_song_reader.h"
 
-// The store's bulk read on the list's handle: up to *count songs of key keyNumber's order
-// (op Get First or Get Next), recordLength bytes each, each song's number into `numbers`;
-// returns the status and sets *count to the songs read.
-using ReadManyCall =
-    std::function<int32_t(int32_t op, int32_t keyNumber, void* records, int32_t recordLength,
-                          uint64_t* numbers, int32_t* count)>;
+namespace app {
 
 // Where one song stands in the orders 1..4 (index 0..3).
 using OrderPositions = std::array<uint32_t, 4>;
@@ -57,6 +53,21 @@ class SongFilterIndex {
   bool Removed(const OrderPositions& at);
   bool Added(const uint8_t* song, const OrderPositions& at);
 
+  // An import stores songs through another handle inside one batch. Adding sets each song
+  // stored aside (its first kSearchedBytes bytes) while the index is built; once the batch is
+  // committed, Imported places them in the four orders without reading the file again: the
+  // songs of a batch are numbered one after another after every song before them, and a key
+  // order sorts by the folded key, then by number, so each goes after every song of an equal
+  // key, those of the import in the order they were stored. `readAt` reads the song at a
+  // position of an order (Get By Position): the first, middle and last song placed in each
+  // order are read back to see the file agree. Returns false when the index cannot follow (not
+  // built when the import began, written to meanwhile, or the file disagrees): it is then
+  // cleared to be built again. An import of more songs than the index holds is built again
+  // too: placing them costs as much as reading them, and a build goes in slices.
+  using ReadAtCall = std::function<int32_t(int key, uint32_t position, uint8_t* song)>;
+  void Adding(const uint8_t* song);
+  bool Imported(const ReadAtCall& readAt);
+
   // Whether the song at position `position` of order `key` contains `needle`.
   bool MatchesAt(int key, uint32_t position, const std::string& needle,
                  const std::string& codeNeedle) const;
@@ -74,6 +85,12 @@ class SongFilterIndex {
   // Moves the live slots together when dropped ones take more room than the live ones.
   void Compact();
   uint32_t SlotOfNumber(uint64_t number) const;
+  // Field f (0..3) of a slot, folded, without its trailing spaces.
+  std::string_view FieldOf(uint32_t slot, int f) const;
+  // Compares field f of two slots as the key compares them: folded and padded with spaces.
+  int CompareField(uint32_t a, uint32_t b, int f) const;
+  // Whether a slot holds the searched fields of `song` (its first kSearchedBytes bytes).
+  bool SlotHolds(uint32_t slot, const uint8_t* song) const;
 
   char fold_[256];  // the folding of every byte
   Phase phase_ = kRecords;
@@ -82,6 +99,8 @@ class SongFilterIndex {
   std::vector<uint32_t> start_;                 // each slot's start in text_; kDropped when gone
   std::array<std::vector<uint32_t>, 4> order_;  // the slot at each position of each order
   size_t dropped_ = 0;                          // bytes of text_ held by dropped slots
+  uint32_t adding_ = 0;      // the last slots, set aside by Adding, in no order yet
+  bool addingLost_ = false;  // a song was stored while the index was not built
   // While building: the song number of each slot, and a table from number to slot.
   std::vector<uint64_t> numbers_;
   std::vector<uint32_t> slotOfNumber_;

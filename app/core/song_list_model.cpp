@@ -152,6 +152,33 @@ void SongListModel::SongAdded(const SongRecord& song, const OrderPositions& at) 
   if (index_.MatchesAt(order_, p, needle_, codeNeedle_)) matches_.insert(it, p);
 }
 
+void SongListModel::SongAdding(const SongRecord& song) {
+  try {
+    index_.Adding(song.bytes);
+  } catch (const std::bad_alloc&) {
+    DropIndex();
+  }
+}
+
+void SongListModel::SongsImported() {
+  bool followed = false;
+  try {
+    followed = index_.Imported([this](int key, uint32_t position, uint8_t* song) {
+      const int32_t status = ReadPosition(key, position, buffer_);
+      std::copy(buffer_.bytes, buffer_.bytes + SongFilterIndex::kSearchedBytes, song);
+      return status;
+    });
+  } catch (const std::bad_alloc&) {
+    DropIndex();
+  }
+  if (!followed) {
+    Refresh();
+    return;
+  }
+  Reload();
+  if (index_.Songs() != songs_) index_.Clear();  // songs came or went besides the import's
+}
+
 void SongListModel::Reload() {
   const int32_t n = file_.count();
   if (n < 0) NoteFailure(-n);

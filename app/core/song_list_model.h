@@ -72,6 +72,13 @@ class SongListModel {
   void SongRemoved(const OrderPositions& at);
   void SongAdded(const SongRecord& song, const OrderPositions& at);
 
+  // An import stores songs through another handle inside one batch: SongAdding for each song
+  // stored, SongsImported once the batch is committed. The filter's copy takes the songs in
+  // without reading the file again where it can; the list then reads the count again, drops
+  // its cached rows and starts a filter over, as Refresh does.
+  void SongAdding(const SongRecord& song);
+  void SongsImported();
+
   // The number of rows: every song, or while filtering the matches found so far.
   uint32_t RowCount() const;
   uint32_t SongCount() const { return songs_; }
@@ -149,8 +156,8 @@ class SongListModel {
   uint8_t (*fold_)(uint8_t);
   ReadManyCall readMany_;
   SongFilterIndex index_;
-  uint32_t markNext_ = 0;          // the next song the filter looks at in memory
-  std::vector<uint64_t> marked_;   // the songs found so far, a bit each
+  uint32_t markNext_ = 0;         // the next song the filter looks at in memory
+  std::vector<uint64_t> marked_;  // the songs found so far, a bit each
   int order_ = SongBrowser::kArtistOrder;
   uint32_t songs_ = 0;
   std::vector<CacheSlot> cache_;

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
+#include "app/core/bulk_song_reader.h"
 #include "app/core/song_browser.h"
 #include "recman/recman_ops.h"
 #include "store/song_store.h"
@@ -29,6 +28,14 @@ inline SongFileCalls StoreCalls(store::SongStore& songs, int handle) {
           }};
 }
 
+// The bulk read on `handle` of `songs`.
+inline ReadManyCall StoreReadMany(store::SongStore& songs, int handle) {
+  return [&songs, handle](int32_t op, int32_t keyNumber, void* records, int32_t recordLength,
+                          uint64_t* numbers, int32_t* count) {
+    return songs.ReadMany(handle, op, keyNumber, records, recordLength, numbers, count);
+  };
+}
+
 // A read-only handle of its own for one task (a lookup, a walk), so the form's handle keeps its
 // place; closed when the object goes.
 class ReadHandle {
@@ -47,48 +54,11 @@ class ReadHandle {
   int handle() const { return handle_; }
   RecordOp op() const { return StoreOp(songs_, handle_); }
   SongFileCalls calls() const { return StoreCalls(songs_, handle_); }
+  ReadManyCall readMany() const { return StoreReadMany(songs_, handle_); }
 
  private:
   store::SongStore& songs_;
   int handle_;
-};
-
-// The songs of one order front to back, read `batch` at a time through the store's ReadMany
-// and handed out one by one: a walk over a whole catalogue (the export) costs a server one
-// round trip per slice rather than per song, and the song file one call.
-class OrderWalk {
- public:
-  OrderWalk(store::SongStore& songs, int handle, int32_t key, int32_t batch = 512)
-      : songs_(songs), handle_(handle), key_(key), batch_(batch),
-        buffer_(size_t(batch) * kSongRecordSize) {}
-
-  // The first song of the order (first == true) or the next one: 0, the end-of-file status
-  // after the last, or the failure the read met (after the songs read before it).
-  int32_t Read(bool first, SongRecord& song) {
-    if (first) {
-      Fill(rm::kGetFirst);
-    } else if (next_ == got_ && status_ == rm::kOk) {
-      Fill(rm::kGetNext);
-    }
-    if (next_ == got_) return status_;
-    std::memcpy(song.bytes, &buffer_[size_t(next_++) * kSongRecordSize], kSongRecordSize);
-    return rm::kOk;
-  }
-
- private:
-  void Fill(int32_t op) {
-    got_ = batch_;
-    next_ = 0;
-    status_ = songs_.ReadMany(handle_, op, key_, buffer_.data(), int32_t(kSongRecordSize),
-                              nullptr, &got_);
-  }
-
-  store::SongStore& songs_;
-  int handle_;
-  int32_t key_, batch_;
-  std::vector<uint8_t> buffer_;
-  int32_t got_ = 0, next_ = 0;
-  int32_t status_ = rm::kOk;
 };
 
 }  // namespace app

@@ -489,6 +489,73 @@ TEST_F(SongListFile, AWriteWhileTheFilterIsBuiltIsNotLost) {
   EXPECT_EQ(m.TakeFailure(), 0);
 }
 
+// An import stores its songs through the main handle in one batch and tells the list each one;
+// the filter's copy places them in every order without reading the file again, and filters
+// then find what the file holds. Keys equal to songs already there (in any case or accent),
+// blank codes, keys below and above all others, and songs equal among themselves: each goes
+// after the songs of an equal key already there, in the order stored. A copy not built when
+// the import began, or told songs other than those stored, is built again.
+TEST_F(SongListFile, AnImportFollowedIntoTheCopyFiltersAsAFreshBuild) {
+  const std::vector<Song> imported = {
+      {"anna", "Yellow", "Blue", ""},  // every key but the code equal to a song there
+      {"ANNA", "yellow", "BLUE", ""},
+      {"\xC1nna", "Alpha", "Grey", "GBAAA0500004"},
+      {"", "", "", ""},                        // below every key
+      {"zz top", "Zz", "Zz", "ZZZZZ9999999"},  // above every key
+      {"Carla", "Halo", "Lemonade", ""},
+      {"anna", "Yellow", "Blue", ""},  // the same song twice
+      {"Bert ", "Xylo ", "Grey", "GBAAA0500000"},
+  };
+  const struct {
+    const char* name;
+    bool builtBefore;
+    bool toldWrong;  // the model is told another song than one stored
+    bool builtAgain;
+  } cases[] = {
+      {"followed", true, false, false},
+      {"not built when the import began", false, false, true},
+      {"told another song", true, true, true},
+  };
+  Add(kFive);
+  Add({{"anna", "Zebra", "Blue", ""},
+       {"Carla", "Halo", "", ""},
+       {"Dora", "Yellow", "Blue", "GBAAA0500006"},
+       {"anna", "Alpha", "", ""}});
+  uint32_t songs = 9;
+  for (const auto& c : cases) {  // each case imports the same songs once more
+    SCOPED_TRACE(c.name);
+    SongListModel m = InMemoryModel();
+    m.SetFilter("a");
+    if (c.builtBefore) ScanAll(m);
+    const int readsBefore = bulkReads_;
+
+    ASSERT_EQ(rm_.BeginBatch(file_.handle()), rm::kOk);
+    for (size_t i = 0; i < imported.size(); ++i) {
+      SongRecord r = Record(imported[i]);
+      ASSERT_EQ(file_.Insert(r), rm::kOk);
+      if (c.toldWrong && i == 3) StoreFixed(r, field::title, "Told wrong");
+      m.SongAdding(r);
+    }
+    ASSERT_EQ(rm_.CommitBatch(file_.handle()), rm::kOk);
+    m.SongsImported();
+    songs += static_cast<uint32_t>(imported.size());
+    EXPECT_EQ(m.SongCount(), songs);
+    ScanAll(m);
+    EXPECT_EQ(bulkReads_ > readsBefore, c.builtAgain || !c.builtBefore);
+
+    for (int key = 1; key <= 4; ++key) {
+      m.SetOrder(key);
+      for (const char* text : {"a", "ANN", "yellow", "gbaaa05", "  ", "told"}) {
+        SCOPED_TRACE(std::string("key ") + std::to_string(key) + ", \"" + text + "\"");
+        m.SetFilter(text);
+        ScanAll(m);
+        EXPECT_EQ(Positions(m), Reference(key, text));
+      }
+    }
+    EXPECT_EQ(m.TakeFailure(), 0);
+  }
+}
+
 TEST_F(SongListFile, AFailedReadIsToldOnceAndTheListKeepsWhatItHas) {
   Add(kFive);
   SongListModel m = Model();
