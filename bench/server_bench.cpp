@@ -4,7 +4,10 @@
 // printed as one line. Needs a server: run it through scripts/with_pg.sh (which starts a
 // throw-away one) or with VORLAN_PG_* naming one.
 //
-//   server_bench [--songs=1000000] [--steps=2000] [--seed=1]
+//   server_bench [--songs=1000000] [--steps=2000] [--seed=1] [--reuse=1]
+//
+// --reuse=1 keeps the catalogue an earlier run left in the database server_bench when it holds
+// as many songs, skipping the copies in and out (to measure the reads again).
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -41,11 +44,17 @@ int main(int argc, char** argv) {
   const long songs = Flag(argc, argv, "--songs", 1000000);
   const long steps = Flag(argc, argv, "--steps", 2000);
   const uint64_t seed = uint64_t(Flag(argc, argv, "--seed", 1));
+  bool reuse = Flag(argc, argv, "--reuse", 0) != 0;
   if (!srvtest::HavePgServer()) {
     std::fprintf(stderr, "no server: run through scripts/with_pg.sh\n");
     return 2;
   }
-  {
+  if (reuse) {
+    srv::ServerStore kept(srvtest::PgSettings("server_bench"), app::SongServerLayout());
+    int kh = kept.Connect() == 0 ? kept.Open(rm::kModeReadOnly) : 0;
+    reuse = kh > 0 && kept.Count(kh) == songs;
+  }
+  if (!reuse) {
     srv::OdbcConnection admin;
     if (admin.Connect(srvtest::PgSettings("postgres")) != 0) {
       std::fprintf(stderr, "connect: %s\n", admin.reason().c_str());
@@ -70,9 +79,10 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> slice;
   double genMs = 0;
   t = Clock::now();
-  int32_t s = server.BeginBatch(h);
-  if (s == 0) s = server.BeginBulkLoad();
-  for (long done = 0; s == 0 && done < songs;) {
+  int32_t s = 0;
+  if (!reuse) s = server.BeginBatch(h);
+  if (s == 0 && !reuse) s = server.BeginBulkLoad();
+  for (long done = reuse ? songs : 0; s == 0 && done < songs;) {
     long n = std::min<long>(10000, songs - done);
     auto g = Clock::now();
     slice.resize(size_t(n) * bench::kSongSize);
@@ -83,19 +93,21 @@ int main(int argc, char** argv) {
   }
   double rowsMs = MillisSince(t) - genMs;
   auto ix = Clock::now();
-  if (s == 0) s = server.EndBulkLoad();
+  if (s == 0 && !reuse) s = server.EndBulkLoad();
   double indexMs = MillisSince(ix);
-  if (s == 0) s = server.CommitBatch(h);
+  if (s == 0 && !reuse) s = server.CommitBatch(h);
   if (s) {
     std::fprintf(stderr, "copy in: %d %s\n", s, server.LastReason().c_str());
     return 1;
   }
   double inMs = MillisSince(t) - genMs;
-  Line("copy in (one transaction, without generating)", inMs, inMs * 1000 / double(songs),
-       "us/song");
-  Line("  of which the rows", rowsMs, 0, "");
-  Line("  of which making the indexes", indexMs, 0, "");
-  {
+  if (!reuse) {
+    Line("copy in (one transaction, without generating)", inMs, inMs * 1000 / double(songs),
+         "us/song");
+    Line("  of which the rows", rowsMs, 0, "");
+    Line("  of which making the indexes", indexMs, 0, "");
+  }
+  if (!reuse) {
     srv::OdbcConnection admin;
     admin.Connect(srvtest::PgSettings("server_bench"));
     t = Clock::now();
@@ -145,16 +157,22 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The filter: a needle most songs lack, one from a song's artist, a common short one.
+  // The filter: a needle most songs lack, one from a song's artist, a common short one, the
+  // next keystroke after it (the order's numbering read by the one before), a code typed with
+  // dashes, and the common one in the title order.
   std::vector<uint8_t> some(bench::kSongSize);
   gen.Song(uint64_t(songs / 3), some.data());
   std::string artist(reinterpret_cast<const char*>(some.data()), 12);
-  for (const std::string& needle : {std::string("QXZW"), artist, std::string("LOVE")}) {
+  const std::string code(reinterpret_cast<const char*>(some.data()) + 120, 5);
+  const std::string dashed = code.substr(0, 2) + "-" + code.substr(2, 3);
+  const std::pair<std::string, int> filters[] = {
+      {"QXZW", 1}, {artist, 1}, {"LOVE", 1}, {"LOVER", 1}, {dashed, 1}, {"LOVE", 2}};
+  for (const auto& [needle, key] : filters) {
     std::vector<uint32_t> found;
     t = Clock::now();
-    s = server.FindContaining(1, needle, &found);
+    s = server.FindContaining(key, needle, &found);
     double ms = MillisSince(t);
-    std::string what = "filter \"" + needle + "\" (key 1 order)";
+    std::string what = "filter \"" + needle + "\" (key " + std::to_string(key) + " order)";
     Line(what.c_str(), ms, double(found.size()), "matches");
     if (s) {
       std::fprintf(stderr, "filter: %d %s\n", s, server.LastReason().c_str());
@@ -162,6 +180,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (reuse) return 0;  // the copy out was measured with the copy in
   // Copy out: read in insertion order, and the same read into a new song file in one batch.
   long seen = 0;
   t = Clock::now();

@@ -19,6 +19,18 @@ constexpr uint32_t kMilestoneStep = 512;
 constexpr size_t kFewMatches = 300;
 constexpr size_t kReadAllSlice = 2000;
 
+// The big-endian 64-bit numbers of int8send, one after another.
+std::vector<int64_t> Int8s(const std::string& bytes) {
+  std::vector<int64_t> out(bytes.size() / 8);
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (size_t i = 0; i < out.size(); ++i, b += 8) {
+    uint64_t v = 0;
+    for (int j = 0; j < 8; ++j) v = v << 8 | b[j];
+    out[i] = int64_t(v);
+  }
+  return out;
+}
+
 uint32_t Get32(const void* p) {
   const uint8_t* b = static_cast<const uint8_t*>(p);
   return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
@@ -73,6 +85,40 @@ void TakeRow(OdbcConnection* db, const SongLayout& layout, bool withKeys, int64_
   row->rest = db->BytesAt(col++);
   row->keys.resize(withKeys ? layout.keys.size() : 0);
   for (std::string& key : row->keys) key = db->BytesAt(col++);
+}
+
+// A LIKE pattern finding `folded` anywhere: LIKE's own characters escaped with "\\".
+std::string Containing(const std::string& folded) {
+  std::string pattern = "%";
+  for (char f : folded) {
+    if (f == '%' || f == '_' || f == '\\') pattern += '\\';
+    pattern += f;
+  }
+  return pattern + '%';
+}
+
+// The filter's condition on a song's search text (the four folded keys, a line each) for
+// `text` as typed, and its values. The text is looked for as typed in every key; the ISRC is
+// kept without the dashes it is shown with, so a text with dashes is also looked for without
+// them in the last line, and a text of dashes alone is in every code that is not blank.
+void MatchCondition(const std::string& text, std::string* where, Params* values) {
+  std::string folded, code;
+  for (char c : text) {
+    const char f = char(rm::FoldByte(uint8_t(c)));
+    folded += f;
+    if (f != '-') code += f;
+  }
+  *where = "(search LIKE ?";
+  values->Text(Containing(folded));
+  if (code.size() != folded.size()) {
+    if (code.empty()) {
+      *where += " OR split_part(search, E'\\n', 4) ~ '[^ ]'";
+    } else {
+      *where += " OR search LIKE ?";
+      values->Text("%\n%\n%\n" + Containing(code));
+    }
+  }
+  *where += ")";
 }
 
 }  // namespace
@@ -142,6 +188,7 @@ int32_t ServerStore::Fail(int32_t status) {
 void ServerStore::Changed() {
   count_ = -1;
   milestones_.clear();
+  numberings_.clear();
 }
 
 void ServerStore::Refresh() { Changed(); }
@@ -349,6 +396,31 @@ int32_t ServerStore::Milestones(int k, std::vector<Milestone>** out) {
     }
     if (s) return Fail(s);
     it = milestones_.emplace(k, std::move(list)).first;
+  }
+  *out = &it->second;
+  return 0;
+}
+
+int32_t ServerStore::Numbered(int k, Numbering** out) {
+  auto it = numberings_.find(k);
+  if (it == numberings_.end()) {
+    // One row: every insertion number in the order, read along the key's index alone (the
+    // aggregate takes the rows in the order the subquery gives them), sent as one value.
+    std::string kc = "key" + std::to_string(k + 1);
+    Params none;
+    int32_t s = db_->Run("SELECT string_agg(s, ''::bytea) FROM (SELECT int8send(seq) AS s FROM "
+                         "songs ORDER BY " + kc + ", seq) t",
+                         none);
+    if (s) return Fail(s);
+    std::string all;
+    if (db_->Fetch(&s)) all = db_->BytesAt(1);
+    Drain(db_.get());
+    if (s) return Fail(s);
+    const std::vector<int64_t> seqs = Int8s(all);
+    Numbering places(seqs.size());
+    for (size_t i = 0; i < seqs.size(); ++i) places[i] = {seqs[i], uint32_t(i)};
+    std::sort(places.begin(), places.end());
+    it = numberings_.emplace(k, std::move(places)).first;
   }
   *out = &it->second;
   return 0;
@@ -590,21 +662,15 @@ int32_t ServerStore::FindContaining(int32_t keyNumber, const std::string& text,
     int32_t s = Connect();
     if (s) return s;
   }
-  // LIKE's own characters in the folded text are escaped with its escape character "\".
-  std::string pattern = "%";
-  for (char c : text) {
-    char f = char(rm::FoldByte(uint8_t(c)));
-    if (f == '%' || f == '_' || f == '\\') pattern += '\\';
-    pattern += f;
-  }
-  pattern += '%';
+  std::string where;
+  Params match;
+  MatchCondition(text, &where, &match);
   std::string kc = "key" + std::to_string(keyNumber);
   // Few matches are placed from the milestones, each by a short count; many by one pass that
   // numbers the whole order.
-  Params few;
-  few.Text(pattern);
+  Params few = match;
   few.Int(kFewMatches + 1);
-  int32_t s = db_->Run("SELECT " + kc + ", seq FROM songs WHERE search LIKE ? ORDER BY " + kc +
+  int32_t s = db_->Run("SELECT " + kc + ", seq FROM songs WHERE " + where + " ORDER BY " + kc +
                            ", seq LIMIT ?",
                        few);
   if (s) return Fail(s);
@@ -622,16 +688,22 @@ int32_t ServerStore::FindContaining(int32_t keyNumber, const std::string& text,
     }
     return 0;
   }
-  Params p;
-  p.Text(pattern);
-  s = db_->Run(
-      "WITH m AS MATERIALIZED (SELECT seq FROM songs WHERE search LIKE ?) "
-      "SELECT o.rn FROM (SELECT seq, row_number() OVER (ORDER BY " + kc + ", seq) - 1 AS rn "
-      "FROM songs) o JOIN m USING (seq) ORDER BY o.rn",
-      p);
+  // Many: the matches' insertion numbers in one value, placed by the order's numbering.
+  Numbering* places;
+  if ((s = Numbered(keyNumber - 1, &places)) != 0) return s;
+  s = db_->Run("SELECT string_agg(int8send(seq), ''::bytea) FROM songs WHERE " + where, match);
   if (s) return Fail(s);
-  while (db_->Fetch(&s)) positions->push_back(uint32_t(db_->IntAt(1)));
-  return s ? Fail(s) : 0;
+  std::string found;
+  if (db_->Fetch(&s)) found = db_->BytesAt(1);
+  Drain(db_.get());
+  if (s) return Fail(s);
+  for (int64_t seq : Int8s(found)) {
+    auto at = std::lower_bound(places->begin(), places->end(), std::make_pair(seq, uint32_t(0)));
+    // A song another user added since the numbering was read is shown at the next refresh.
+    if (at != places->end() && at->first == seq) positions->push_back(at->second);
+  }
+  std::sort(positions->begin(), positions->end());
+  return 0;
 }
 
 int32_t ServerStore::InsertMany(const uint8_t* records, size_t count) {

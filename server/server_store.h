@@ -78,7 +78,8 @@ class ServerStore : public store::SongStore {
   // The filter of the Song List: the positions, in key `keyNumber`'s order and ascending, of
   // every song one of whose keys contains `text` (code page 1252) with the keys' folding.
   // Uses the trigram index over the folded keys; a few matches are placed from the milestones,
-  // many by numbering the whole order once. Returns 0 or a status.
+  // many by the order's numbering (every song's place, read in one pass and kept like the
+  // milestones). Returns 0 or a status.
   int32_t FindContaining(int32_t keyNumber, const std::string& text,
                          std::vector<uint32_t>* positions) override;
 
@@ -114,6 +115,9 @@ class ServerStore : public store::SongStore {
   int32_t Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen);
   int32_t PlaceOf(int k, const std::string& key, int64_t seq, uint32_t* ordinal);
   int32_t Milestones(int k, std::vector<Milestone>** out);
+  // Key k's order numbered: (insertion number, place) of every song, by insertion number.
+  using Numbering = std::vector<std::pair<int64_t, uint32_t>>;
+  int32_t Numbered(int k, Numbering** out);
   int32_t CachedCount(int64_t* n);
   // Runs a statement whose one row holds one number.
   int32_t CountRows(const std::string& sql, Params& p, int64_t* n);
@@ -130,6 +134,7 @@ class ServerStore : public store::SongStore {
   bool versionCheck_ = false;
   int64_t count_ = -1;  // cached while nothing is written
   std::map<int, std::vector<Milestone>> milestones_;
+  std::map<int, Numbering> numberings_;
   std::string reason_;
 };
 
