@@ -18,6 +18,8 @@ constexpr uint32_t kMilestoneStep = 512;
 // Up to this many filter matches are placed one by one from the milestones.
 constexpr size_t kFewMatches = 300;
 constexpr size_t kReadAllSlice = 2000;
+// PlaceFew's answer when there are more.
+constexpr int32_t kMany = -1;
 
 // The big-endian 64-bit numbers of int8send, one after another.
 std::vector<int64_t> Int8s(const std::string& bytes) {
@@ -654,20 +656,9 @@ int32_t ServerStore::Op(int32_t op, int handle, void* record, int32_t recordLeng
   }
 }
 
-int32_t ServerStore::FindContaining(int32_t keyNumber, const std::string& text,
-                                    std::vector<uint32_t>* positions) {
-  positions->clear();
-  if (keyNumber < 1 || keyNumber > int32_t(layout_.keys.size())) return rm::kBadKeyNumber;
-  if (!db_->connected()) {
-    int32_t s = Connect();
-    if (s) return s;
-  }
-  std::string where;
-  Params match;
-  MatchCondition(text, &where, &match);
-  std::string kc = "key" + std::to_string(keyNumber);
-  // Few matches are placed from the milestones, each by a short count; many by one pass that
-  // numbers the whole order.
+int32_t ServerStore::PlaceFew(int k, const std::string& where, const Params& match,
+                              std::vector<uint32_t>* positions) {
+  std::string kc = "key" + std::to_string(k + 1);
   Params few = match;
   few.Int(kFewMatches + 1);
   int32_t s = db_->Run("SELECT " + kc + ", seq FROM songs WHERE " + where + " ORDER BY " + kc +
@@ -680,15 +671,33 @@ int32_t ServerStore::FindContaining(int32_t keyNumber, const std::string& text,
     matches.push_back({std::move(key), db_->IntAt(2)});
   }
   if (s) return Fail(s);
-  if (matches.size() <= kFewMatches) {
-    for (const auto& [key, seq] : matches) {
-      uint32_t ordinal;
-      if ((s = PlaceOf(keyNumber - 1, key, seq, &ordinal)) != 0) return s;
-      positions->push_back(ordinal);
-    }
-    return 0;
+  if (matches.size() > kFewMatches) return kMany;
+  for (const auto& [key, seq] : matches) {
+    uint32_t ordinal;
+    if ((s = PlaceOf(k, key, seq, &ordinal)) != 0) return s;
+    positions->push_back(ordinal);
   }
-  // Many: the matches' insertion numbers in one value, placed by the order's numbering.
+  return 0;
+}
+
+int32_t ServerStore::FindContaining(int32_t keyNumber, const std::string& text,
+                                    std::vector<uint32_t>* positions) {
+  positions->clear();
+  if (keyNumber < 1 || keyNumber > int32_t(layout_.keys.size())) return rm::kBadKeyNumber;
+  if (!db_->connected()) {
+    int32_t s = Connect();
+    if (s) return s;
+  }
+  std::string where;
+  Params match;
+  MatchCondition(text, &where, &match);
+  // Few matches are placed from the milestones, each by a short count; many by the order's
+  // numbering, and any once the numbering was read (the next keystroke of a filter).
+  int32_t s = 0;
+  if (numberings_.count(keyNumber - 1) == 0 && (s = PlaceFew(keyNumber - 1, where, match,
+                                                              positions)) != kMany)
+    return s;
+  // The matches' insertion numbers in one value, placed by the order's numbering.
   Numbering* places;
   if ((s = Numbered(keyNumber - 1, &places)) != 0) return s;
   s = db_->Run("SELECT string_agg(int8send(seq), ''::bytea) FROM songs WHERE " + where, match);

@@ -118,6 +118,10 @@ class ServerStore : public store::SongStore {
   // Key k's order numbered: (insertion number, place) of every song, by insertion number.
   using Numbering = std::vector<std::pair<int64_t, uint32_t>>;
   int32_t Numbered(int k, Numbering** out);
+  // The positions in key k's order of up to kFewMatches songs matching `where` (with `match`'s
+  // values), each placed from the milestones; kMany (-1) when there are more.
+  int32_t PlaceFew(int k, const std::string& where, const Params& match,
+                   std::vector<uint32_t>* positions);
   int32_t CachedCount(int64_t* n);
   // Runs a statement whose one row holds one number.
   int32_t CountRows(const std::string& sql, Params& p, int64_t* n);
