@@ -115,8 +115,14 @@ class ServerStore : public store::SongStore {
   int32_t Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen);
   int32_t PlaceOf(int k, const std::string& key, int64_t seq, uint32_t* ordinal);
   int32_t Milestones(int k, std::vector<Milestone>** out);
-  // Key k's order numbered: (insertion number, place) of every song, by insertion number.
-  using Numbering = std::vector<std::pair<int64_t, uint32_t>>;
+  // Key k's order numbered: the place of every song by its insertion number, in a table from
+  // the smallest number on, or sorted pairs when deletions left the numbers too sparse.
+  struct Numbering {
+    int64_t first = 0;
+    std::vector<uint32_t> table;                      // UINT32_MAX: no song of that number
+    std::vector<std::pair<int64_t, uint32_t>> pairs;  // (insertion number, place)
+    bool Place(int64_t seq, uint32_t* place) const;
+  };
   int32_t Numbered(int k, Numbering** out);
   // The positions in key k's order of up to kFewMatches songs matching `where` (with `match`'s
   // values), each placed from the milestones; kMany (-1) when there are more.
