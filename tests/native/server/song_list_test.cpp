@@ -129,6 +129,10 @@ TEST_F(ServerSongListTest, ManyMatchesComeInTheOrderOfTheWalk) {
   Add(server_, main_, songs);
   for (const char* text : {"love", "e-b", "gb-xyz-26-00", "-", "26-001"})
     ExpectSameAsWalk(text, -1);
+  // Insertion numbers far apart, as years of deletions leave them: the same places.
+  ASSERT_EQ(RunAsOwner("song_list_test", "UPDATE songs SET seq = seq * 100000"), 0);
+  server_.Refresh();
+  ExpectSameAsWalk("love", -1);
 }
 
 // Another user adds, changes and deletes songs: the change number moves, and the list read
