@@ -34,7 +34,7 @@ enum SongListId : int {
 };
 
 constexpr UINT_PTR kScanTimer = 1;
-constexpr UINT_PTR kPollTimer = 2;            // asks whether other users changed the songs
+constexpr UINT_PTR kPollTimer = 2;  // asks whether other users changed the songs
 constexpr UINT kPollMillis = 1000;
 constexpr UINT kMsgShowFailure = WM_APP + 1;  // wParam: the status of a failed read
 constexpr UINT kMsgScanOn = WM_APP + 2;       // the filter's walk goes on with a slice
@@ -208,6 +208,8 @@ void ScanSlice(SongList& s) {
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&start);
   const LONGLONG budget = static_cast<LONGLONG>(kSliceSeconds * double(frequency.QuadPart));
+  // "Searching..." is on the screen while a server answers the search in one step.
+  UpdateWindow(s.status);
   s.model->ScanSlice([&] {
     if (HIWORD(GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0) return false;
     QueryPerformanceCounter(&now);
@@ -275,8 +277,8 @@ bool OpenFile(SongList& s) {
 // The rows from `top` on that fit the list, as shown (an empty row where a read failed).
 std::vector<app::SongListRow> ShownRows(SongList& s, int top) {
   std::vector<app::SongListRow> rows;
-  const int64_t end = std::min<int64_t>(int64_t(top) + ListView_GetCountPerPage(s.list) + 1,
-                                        s.model->RowCount());
+  const int64_t end =
+      std::min<int64_t>(int64_t(top) + ListView_GetCountPerPage(s.list) + 1, s.model->RowCount());
   for (int64_t i = top; i < end; ++i) {
     const app::SongListRow* row = s.model->Row(static_cast<uint32_t>(i));
     rows.push_back(row ? *row : app::SongListRow{});

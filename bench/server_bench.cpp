@@ -165,8 +165,8 @@ int main(int argc, char** argv) {
   std::string artist(reinterpret_cast<const char*>(some.data()), 12);
   const std::string code(reinterpret_cast<const char*>(some.data()) + 120, 5);
   const std::string dashed = code.substr(0, 2) + "-" + code.substr(2, 3);
-  const std::pair<std::string, int> filters[] = {
-      {"QXZW", 1}, {artist, 1}, {"LOVE", 1}, {"LOVER", 1}, {dashed, 1}, {"LOVE", 2}};
+  const std::pair<std::string, int> filters[] = {{"QXZW", 1},  {artist, 1}, {"LOVE", 1},
+                                                 {"LOVER", 1}, {dashed, 1}, {"LOVE", 2}};
   for (const auto& [needle, key] : filters) {
     std::vector<uint32_t> found;
     t = Clock::now();

@@ -422,9 +422,11 @@ int32_t ServerStore::Numbered(int k, Numbering** out) {
     // aggregate takes the rows in the order the subquery gives them), sent as one value.
     std::string kc = "key" + std::to_string(k + 1);
     Params none;
-    int32_t s = db_->Run("SELECT string_agg(s, ''::bytea) FROM (SELECT int8send(seq) AS s FROM "
-                         "songs ORDER BY " + kc + ", seq) t",
-                         none);
+    int32_t s = db_->Run(
+        "SELECT string_agg(s, ''::bytea) FROM (SELECT int8send(seq) AS s FROM "
+        "songs ORDER BY " +
+            kc + ", seq) t",
+        none);
     if (s) return Fail(s);
     std::string all;
     if (db_->Fetch(&s)) all = db_->BytesAt(1);
@@ -684,9 +686,9 @@ int32_t ServerStore::PlaceFew(int k, const std::string& where, const Params& mat
   std::string kc = "key" + std::to_string(k + 1);
   Params few = match;
   few.Int(kFewMatches + 1);
-  int32_t s = db_->Run("SELECT " + kc + ", seq FROM songs WHERE " + where + " ORDER BY " + kc +
-                           ", seq LIMIT ?",
-                       few);
+  int32_t s = db_->Run(
+      "SELECT " + kc + ", seq FROM songs WHERE " + where + " ORDER BY " + kc + ", seq LIMIT ?",
+      few);
   if (s) return Fail(s);
   std::vector<std::pair<std::string, int64_t>> matches;
   while (db_->Fetch(&s)) {
@@ -717,8 +719,8 @@ int32_t ServerStore::FindContaining(int32_t keyNumber, const std::string& text,
   // Few matches are placed from the milestones, each by a short count; many by the order's
   // numbering, and any once the numbering was read (the next keystroke of a filter).
   int32_t s = 0;
-  if (numberings_.count(keyNumber - 1) == 0 && (s = PlaceFew(keyNumber - 1, where, match,
-                                                              positions)) != kMany)
+  if (numberings_.count(keyNumber - 1) == 0 &&
+      (s = PlaceFew(keyNumber - 1, where, match, positions)) != kMany)
     return s;
   // The matches' insertion numbers in one value, placed by the order's numbering.
   Numbering* places;

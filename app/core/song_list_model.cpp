@@ -251,8 +251,9 @@ int64_t SongListModel::FindFrom(const std::string& text) {
 int64_t SongListModel::RowShowing(const SongListRow& row) {
   const int column = ColumnOfOrder(order_);
   const std::string& shown = row[size_t(column)];
-  const std::string value = order_ == SongBrowser::kIsrcOrder ? KeyValue(RemoveDashes(shown), order_)
-                                                              : KeyValue(shown, order_);
+  const std::string value = order_ == SongBrowser::kIsrcOrder
+                                ? KeyValue(RemoveDashes(shown), order_)
+                                : KeyValue(shown, order_);
   const Field keyField = kKeyFields[order_ - 1];
   auto sameKey = [&] {
     for (size_t i = 0; i < keyField.size; ++i) {

@@ -111,8 +111,8 @@ class SongListModel {
   // positions, ascending in key `key`'s order, of the songs one of whose four keys contains
   // `text`. Given, the filter asks it first, in one step; a home without an index answers
   // kBadOperation and the filter searches itself as above.
-  using StoreSearch =
-      std::function<int32_t(int32_t key, const std::string& text, std::vector<uint32_t>* positions)>;
+  using StoreSearch = std::function<int32_t(int32_t key, const std::string& text,
+                                            std::vector<uint32_t>* positions)>;
   void UseStoreSearch(StoreSearch search) { storeSearch_ = std::move(search); }
 
   // The row now showing the song a row showed before (`row`, its texts as shown): looked up by

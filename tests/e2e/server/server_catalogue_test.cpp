@@ -470,9 +470,8 @@ TEST_F(ServerCatalogue, AnOpenSongListShowsAnotherUsersWorkWithinSeconds) {
   other.Add(e2e::Song("Aaron", "Hello", "X", ""));
   ASSERT_TRUE(Shows(rows, 0, {"Aaron", "Abba", "Beatles", "Zappa"}));
   EXPECT_EQ(SelectedRow(rows), 1) << "Abba stays selected";
-  other.Change("Zappa", [](app::SongRecord& r) {
-    app::StoreFixed(r, app::field::title, "Muffin Man");
-  });
+  other.Change("Zappa",
+               [](app::SongRecord& r) { app::StoreFixed(r, app::field::title, "Muffin Man"); });
   ASSERT_TRUE(Shows(rows, 1, {"Hello", "Waterloo", "Love Me Do", "Muffin Man"}));
   other.Change("Aaron", nullptr);
   ASSERT_TRUE(Shows(rows, 0, {"Abba", "Beatles", "Zappa"}));
@@ -485,9 +484,8 @@ TEST_F(ServerCatalogue, AnOpenSongListShowsAnotherUsersWorkWithinSeconds) {
   other.Add(e2e::Song("Cher", "Lovesick", "", ""));
   other.Add(e2e::Song("Dylan", "Hurricane", "Desire", ""));  // no match: not shown
   ASSERT_TRUE(Shows(rows, 0, {"Beatles", "Cher"}));
-  other.Change("Zappa", [](app::SongRecord& r) {
-    app::StoreFixed(r, app::field::album, "Lovely Rats");
-  });
+  other.Change("Zappa",
+               [](app::SongRecord& r) { app::StoreFixed(r, app::field::album, "Lovely Rats"); });
   ASSERT_TRUE(Shows(rows, 0, {"Beatles", "Cher", "Zappa"}));
   other.Change("Beatles", nullptr);
   ASSERT_TRUE(Shows(rows, 0, {"Cher", "Zappa"}));

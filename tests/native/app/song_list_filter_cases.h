@@ -40,11 +40,11 @@ inline const FilterCase kFilterCases[] = {
     {"cafe", 1},     // only across the accent
     {"CAF\xC9 n", 1},
     {"noel", 1},
-    {"gbaaa0500", 4},  // ISRC
+    {"gbaaa0500", 4},           // ISRC
     {std::string(41, 'x'), 0},  // longer than any field
-    {"ce ", 4},     // into the padding: "ce" ends two albums, an artist, and
-                    // "beyonce " starts an album
-    {"end!! ", 0},  // a title with no padding after it
+    {"ce ", 4},                 // into the padding: "ce" ends two albums, an artist, and
+                                // "beyonce " starts an album
+    {"end!! ", 0},              // a title with no padding after it
     {"end!!", 1},
     {"  ", 9},  // padding, or two spaces inside a field
     {"e  ", 7},
@@ -52,12 +52,10 @@ inline const FilterCase kFilterCases[] = {
 
 // The list shows codes with dashes but keeps them without: in the ISRC a filter's dashes match
 // the code with or without them, while the other fields match the text as typed, dashes and all.
-inline const std::vector<Song> kDashSongs = {{"Jay-Z", "Run", "Hard", "GBXYZ2600001"},
-                                             {"Ann", "Blue-Green", "Sky", "GBXYZ2600002"},
-                                             {"Bob", "Song", "Album", "USABC2600003"},
-                                             {"Cy", "GBXYZ26 Mix", "X", ""},
-                                             {"Dee", "GB-XYZ-26 Live", "X", ""},
-                                             {"Eve", "Plain", "X", ""}};
+inline const std::vector<Song> kDashSongs = {
+    {"Jay-Z", "Run", "Hard", "GBXYZ2600001"}, {"Ann", "Blue-Green", "Sky", "GBXYZ2600002"},
+    {"Bob", "Song", "Album", "USABC2600003"}, {"Cy", "GBXYZ26 Mix", "X", ""},
+    {"Dee", "GB-XYZ-26 Live", "X", ""},       {"Eve", "Plain", "X", ""}};
 struct DashCase {
   const char* typed;
   std::vector<std::string> artists;  // artist order

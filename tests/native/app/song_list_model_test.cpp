@@ -147,7 +147,6 @@ class SongListFile : public ::testing::Test {
   int bulkReads_ = 0;
 };
 
-
 TEST_F(SongListFile, RowsFollowEachOrderAndTheStatusCountsPositions) {
   Add(kFive);
   SongListModel m = Model();

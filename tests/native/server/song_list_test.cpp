@@ -123,8 +123,8 @@ TEST_F(ServerSongListTest, ManyMatchesComeInTheOrderOfTheWalk) {
   for (int i = 0; i < 500; ++i) {
     const std::string n = std::to_string(i * 7919 % 500);
     songs.push_back({(i % 3 ? "Love-Band " : "Other ") + n, "Title " + std::to_string(i % 40),
-                     i % 5 ? "Album" : "", i % 4 ? "GBXYZ26" + std::string(5 - n.size(), '0') + n
-                                                 : ""});
+                     i % 5 ? "Album" : "",
+                     i % 4 ? "GBXYZ26" + std::string(5 - n.size(), '0') + n : ""});
   }
   Add(server_, main_, songs);
   for (const char* text : {"love", "e-b", "gb-xyz-26-00", "-", "26-001"})
@@ -166,9 +166,8 @@ TEST_F(ServerSongListTest, AnotherUsersWorkShowsWhenTheListReadsAgain) {
 
   Add(other, theirs, {{"Aaron", "Hello", "X", ""}, {"Zara", "Quiet", "Q", ""}});
   readAgain();
-  EXPECT_EQ(Artists(all),
-            (std::vector<std::string>{"Aaron", "anna", "Bert", "Beyonc\xE9", "Carla", "Dora",
-                                      "Zara"}));
+  EXPECT_EQ(Artists(all), (std::vector<std::string>{"Aaron", "anna", "Bert", "Beyonc\xE9", "Carla",
+                                                    "Dora", "Zara"}));
   EXPECT_EQ(Artists(filtered), (std::vector<std::string>{"Carla", "Dora", "Zara"}));
   EXPECT_EQ(all.RowShowing(carla), 4);
   EXPECT_EQ(filtered.RowShowing(carla), 0);
