@@ -478,6 +478,29 @@ TEST_F(ServerCatalogue, AnOpenSongListShowsAnotherUsersWorkWithinSeconds) {
   EXPECT_EQ(SelectedRow(rows), 0) << "Abba stays selected";
   EXPECT_TRUE(e2e::WaitRepainted(list) && e2e::Screenshot(list, "song_list_other_users"));
 
+  // Scrolled to the end, a song near the bottom selected: a song added above keeps it
+  // selected at the same height.
+  std::vector<std::string> artists = {"Abba", "Beatles"};
+  for (int i = 0; i < 40; ++i) {
+    char name[8];
+    snprintf(name, sizeof name, "M%d", 10 + i);
+    other.Add(e2e::Song(name, "Tune", "", ""));
+    artists.push_back(name);
+  }
+  artists.push_back("Zappa");
+  ASSERT_TRUE(Shows(rows, 0, artists));
+  ASSERT_TRUE(e2e::SendKeys(list, VK_TAB));  // from the filter box into the list
+  ASSERT_TRUE(e2e::SendKeys(list, VK_END));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(e2e::SendKeys(list, VK_UP));
+  ASSERT_EQ(SelectedRow(rows), 37);  // M45
+  const int top = int(SendMessageA(rows, LVM_GETTOPINDEX, 0, 0));
+  ASSERT_GT(top, 0) << "the list is scrolled";
+  other.Add(e2e::Song("Aardvark", "First", "", ""));
+  artists.insert(artists.begin(), "Aardvark");
+  ASSERT_TRUE(Shows(rows, 0, artists));
+  EXPECT_EQ(SelectedRow(rows), 38) << "M45 stays selected";
+  EXPECT_EQ(SendMessageA(rows, LVM_GETTOPINDEX, 0, 0), top + 1);
+
   // Filtered through the server's index: matches come, change and go as the other user works.
   e2e::SetText(e2e::Control(list, kSongListFilter), "love");
   ASSERT_TRUE(Shows(rows, 0, {"Beatles"}));
