@@ -180,6 +180,27 @@ int main(int argc, char** argv) {
     }
   }
 
+  // What an open Song List does when another user changed the songs: forget, count again and
+  // read the first rows of the order shown; and the same with a filter.
+  for (const char* needle : {"", "LOVE"}) {
+    t = Clock::now();
+    server.Refresh();
+    s = server.Count(h) < 0 ? store::kServerError : 0;
+    std::vector<uint32_t> found;
+    if (s == 0 && *needle) s = server.FindContaining(1, needle, &found);
+    for (uint32_t row = 0; row < 30 && (!*needle || row < found.size()) && s == 0; ++row) {
+      uint32_t at = *needle ? found[row] : row;
+      s = server.Op(rm::kGetByPosition, h, rec.data(), bench::kSongSize, &at, 4, 1);
+    }
+    std::string what = std::string("refresh and the first 30 rows") +
+                       (*needle ? " of \"" + std::string(needle) + "\"" : "") + " (key 1)";
+    Line(what.c_str(), MillisSince(t), 0, "");
+    if (s) {
+      std::fprintf(stderr, "refresh: %d %s\n", s, server.LastReason().c_str());
+      return 1;
+    }
+  }
+
   if (reuse) return 0;  // the copy out was measured with the copy in
   // Copy out: read in insertion order, and the same read into a new song file in one batch.
   long seen = 0;
