@@ -5,9 +5,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/core/song_list_model.h"
@@ -32,6 +34,8 @@ enum SongListId : int {
 };
 
 constexpr UINT_PTR kScanTimer = 1;
+constexpr UINT_PTR kPollTimer = 2;  // asks whether other users changed the songs
+constexpr UINT kPollMillis = 1000;
 constexpr UINT kMsgShowFailure = WM_APP + 1;  // wParam: the status of a failed read
 constexpr UINT kMsgScanOn = WM_APP + 2;       // the filter's walk goes on with a slice
 constexpr double kSliceSeconds = 0.015;       // the longest the filter works between messages
@@ -56,6 +60,7 @@ struct SongList {
   app::OrderPositions before{};  // where the song the form is writing stood
   bool beforeKnown = false;
   std::string statusShown;  // the status line's text as last set
+  int64_t lastChange = 0;  // the store's newest change when the rows were last read
 };
 
 // The store's operations on the form's handle.
@@ -211,6 +216,8 @@ void ScanSlice(SongList& s) {
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&start);
   const LONGLONG budget = static_cast<LONGLONG>(kSliceSeconds * double(frequency.QuadPart));
+  // "Searching..." is on the screen while a server answers the search in one step.
+  UpdateWindow(s.status);
   s.model->ScanSlice([&] {
     if (HIWORD(GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0) return false;
     QueryPerformanceCounter(&now);
@@ -246,6 +253,15 @@ void Reload(SongList& s, int64_t select) {
   TellFailure(s);
 }
 
+// Other users' work: the store's newest change is asked for every second (the song file, with
+// no other users, always answers 0); when it moved, the rows are read again.
+void WatchOtherUsers(SongList& s) {
+  int64_t change = 0;
+  if (songStore->LastChange(&change) != rm::kOk) change = 0;
+  s.lastChange = change;
+  SetTimer(s.window, kPollTimer, kPollMillis, nullptr);
+}
+
 bool OpenFile(SongList& s) {
   const int handle = songStore->Open(rm::kModeReadOnly);
   if (handle < 1) {
@@ -259,11 +275,87 @@ bool OpenFile(SongList& s) {
                int32_t* count) {
         return songStore->ReadMany(handle, op, key, records, recordLength, numbers, count);
       });
+  s.model->UseStoreSearch([](int32_t key, const std::string& text, std::vector<uint32_t>* found) {
+    return songStore->FindContaining(key, text, found);
+  });
+  WatchOtherUsers(s);
   return true;
+}
+
+// The rows from `top` on that fit the list, as shown (an empty row where a read failed).
+std::vector<app::SongListRow> ShownRows(SongList& s, int top) {
+  std::vector<app::SongListRow> rows;
+  const int64_t end =
+      std::min<int64_t>(int64_t(top) + ListView_GetCountPerPage(s.list) + 1, s.model->RowCount());
+  for (int64_t i = top; i < end; ++i) {
+    const app::SongListRow* row = s.model->Row(static_cast<uint32_t>(i));
+    rows.push_back(row ? *row : app::SongListRow{});
+  }
+  return rows;
+}
+
+// Other users changed the songs: the count, the positions and the filter's matches are read
+// again. The selected song stays selected where it is still shown (else the row at its place),
+// at the same height in the list; nothing is drawn again when the rows shown did not change.
+void ShowOtherUsersWork(SongList& s) {
+  const int selected = Selected(s);
+  const int top = ListView_GetTopIndex(s.list);
+  const uint32_t rowsBefore = s.model->RowCount();
+  const std::vector<app::SongListRow> shownBefore = ShownRows(s, top);
+  app::SongListRow chosen{};
+  const app::SongListRow* selectedRow =
+      selected >= 0 ? s.model->Row(static_cast<uint32_t>(selected)) : nullptr;
+  if (selectedRow) chosen = *selectedRow;
+
+  songStore->Refresh();
+  s.model->Refresh();
+  // The server's own search answers in one slice.
+  if (s.model->Searching()) s.model->ScanSlice([] { return true; });
+  const int64_t rows = s.model->RowCount();
+  int64_t now = selectedRow ? s.model->RowShowing(chosen) : -1;
+  if (now < 0 && selected >= 0 && rows > 0) now = std::min<int64_t>(selected, rows - 1);
+  const int64_t newTop =
+      std::max<int64_t>(0, selected >= top ? now - (selected - top) : std::min<int64_t>(top, rows));
+  if (uint32_t(rows) == rowsBefore && now == selected && newTop == top &&
+      ShownRows(s, top) == shownBefore) {
+    ShowStatus(s);
+    TellFailure(s);
+    return;
+  }
+  ListView_SetItemCountEx(s.list, static_cast<int>(rows), LVSICF_NOSCROLL);
+  InvalidateRect(s.list, nullptr, FALSE);
+  const int old = Selected(s);
+  if (old >= 0) ListView_SetItemState(s.list, old, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  if (now >= 0) {
+    ListView_SetItemState(s.list, static_cast<int>(now), LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+  }
+  // Back to the same height: the list scrolls by whole rows.
+  RECT item;
+  const int at = ListView_GetTopIndex(s.list);
+  if (newTop != at && ListView_GetItemRect(s.list, at, &item, LVIR_BOUNDS)) {
+    ListView_Scroll(s.list, 0, static_cast<int>(newTop - at) * (item.bottom - item.top));
+  }
+  if (s.model->Searching()) {
+    SetTimer(s.window, kScanTimer, USER_TIMER_MINIMUM, nullptr);
+    ScanSlice(s);
+  }
+  ShowStatus(s);
+  TellFailure(s);
+}
+
+void PollOtherUsers(SongList& s) {
+  if (!s.model || !songStore || s.model->Searching()) return;
+  int64_t change = 0;
+  // A failed question (the connection lost) is asked again at the next tick, without a box.
+  if (songStore->LastChange(&change) != rm::kOk || change == s.lastChange) return;
+  s.lastChange = change;
+  ShowOtherUsersWork(s);
 }
 
 void ReleaseFile(SongList& s) {
   KillTimer(s.window, kScanTimer);
+  KillTimer(s.window, kPollTimer);
   if (s.model) s.order = s.model->order();
   s.model.reset();
   if (s.handle > 0 && songStore) songStore->Close(s.handle);
@@ -426,6 +518,7 @@ INT_PTR SongListProcUnguarded(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_NOTIFY: OnNotify(s, reinterpret_cast<const NMHDR*>(lParam)); return TRUE;
     case WM_TIMER:
       if (wParam == kScanTimer) ScanSlice(s);
+      if (wParam == kPollTimer) PollOtherUsers(s);
       return TRUE;
     case kMsgShowFailure: ShowReadError(window, static_cast<int>(wParam)); return TRUE;
     case kMsgScanOn:

@@ -151,16 +151,22 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The filter: a needle most songs lack, one from a song's artist, a common short one.
+  // The filter: a needle most songs lack, one from a song's artist, a common short one, the
+  // next keystroke after it (the order's numbering read by the one before), a code typed with
+  // dashes, and the common one in the title order.
   std::vector<uint8_t> some(bench::kSongSize);
   gen.Song(uint64_t(songs / 3), some.data());
   std::string artist(reinterpret_cast<const char*>(some.data()), 12);
-  for (const std::string& needle : {std::string("QXZW"), artist, std::string("LOVE")}) {
+  const std::string code(reinterpret_cast<const char*>(some.data()) + 120, 5);
+  const std::string dashed = code.substr(0, 2) + "-" + code.substr(2, 3);
+  const std::pair<std::string, int> filters[] = {{"QXZW", 1},  {artist, 1}, {"LOVE", 1},
+                                                 {"LOVER", 1}, {dashed, 1}, {"LOVE", 2}};
+  for (const auto& [needle, key] : filters) {
     std::vector<uint32_t> found;
     t = Clock::now();
-    s = server.FindContaining(1, needle, &found);
+    s = server.FindContaining(key, needle, &found);
     double ms = MillisSince(t);
-    std::string what = "filter \"" + needle + "\" (key 1 order)";
+    std::string what = "filter \"" + needle + "\" (key " + std::to_string(key) + " order)";
     Line(what.c_str(), ms, double(found.size()), "matches");
     if (s) {
       std::fprintf(stderr, "filter: %d %s\n", s, server.LastReason().c_str());
@@ -186,6 +192,27 @@ int main(int argc, char** argv) {
          "us/song");
     if (s != rm::kEndOfFile) {
       std::fprintf(stderr, "read many: %d %s\n", s, server.LastReason().c_str());
+      return 1;
+    }
+  }
+
+  // What an open Song List does when another user changed the songs: forget, count again and
+  // read the first rows of the order shown; and the same with a filter.
+  for (const char* needle : {"", "LOVE"}) {
+    t = Clock::now();
+    server.Refresh();
+    s = server.Count(h) < 0 ? store::kServerError : 0;
+    std::vector<uint32_t> found;
+    if (s == 0 && *needle) s = server.FindContaining(1, needle, &found);
+    for (uint32_t row = 0; row < 30 && (!*needle || row < found.size()) && s == 0; ++row) {
+      uint32_t at = *needle ? found[row] : row;
+      s = server.Op(rm::kGetByPosition, h, rec.data(), bench::kSongSize, &at, 4, 1);
+    }
+    std::string what = std::string("refresh and the first 30 rows") +
+                       (*needle ? " of \"" + std::string(needle) + "\"" : "") + " (key 1)";
+    Line(what.c_str(), MillisSince(t), 0, "");
+    if (s) {
+      std::fprintf(stderr, "refresh: %d %s\n", s, server.LastReason().c_str());
       return 1;
     }
   }

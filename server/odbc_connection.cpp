@@ -9,6 +9,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -285,6 +286,18 @@ std::string OdbcConnection::BytesAt(int column) {
     size_t n = got == SQL_NO_TOTAL || size_t(got) > sizeof chunk ? sizeof chunk : size_t(got);
     out.append(chunk, n);
     if (rc == SQL_SUCCESS) break;
+    if (got != SQL_NO_TOTAL && size_t(got) > sizeof chunk) {
+      // A long value whose length is told (a filter's numbers): the rest in one call.
+      const size_t had = out.size();
+      out.resize(had + size_t(got) - n + 1);
+      SQLLEN rest = 0;
+      rc = SQLGetData(current_, SQLUSMALLINT(column), SQL_C_BINARY, out.data() + had,
+                      SQLLEN(out.size() - had), &rest);
+      out.resize(SQL_SUCCEEDED(rc) && rest != SQL_NULL_DATA && rest != SQL_NO_TOTAL
+                     ? had + std::min(size_t(rest), out.size() - had)
+                     : had);
+      if (rc == SQL_SUCCESS) break;
+    }
   }
   return out;
 }

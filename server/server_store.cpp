@@ -18,6 +18,20 @@ constexpr uint32_t kMilestoneStep = 512;
 // Up to this many filter matches are placed one by one from the milestones.
 constexpr size_t kFewMatches = 300;
 constexpr size_t kReadAllSlice = 2000;
+// PlaceFew's answer when there are more.
+constexpr int32_t kMany = -1;
+
+// The big-endian 64-bit numbers of int8send, one after another.
+std::vector<int64_t> Int8s(const std::string& bytes) {
+  std::vector<int64_t> out(bytes.size() / 8);
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (size_t i = 0; i < out.size(); ++i, b += 8) {
+    uint64_t v = 0;
+    for (int j = 0; j < 8; ++j) v = v << 8 | b[j];
+    out[i] = int64_t(v);
+  }
+  return out;
+}
 
 uint32_t Get32(const void* p) {
   const uint8_t* b = static_cast<const uint8_t*>(p);
@@ -83,6 +97,40 @@ void TakeRow(OdbcConnection* db, const SongLayout& layout, bool withKeys, int64_
   row->rest = db->BytesAt(col++);
   row->keys.resize(withKeys ? layout.keys.size() : 0);
   for (std::string& key : row->keys) key = db->BytesAt(col++);
+}
+
+// A LIKE pattern finding `folded` anywhere: LIKE's own characters escaped with "\\".
+std::string Containing(const std::string& folded) {
+  std::string pattern = "%";
+  for (char f : folded) {
+    if (f == '%' || f == '_' || f == '\\') pattern += '\\';
+    pattern += f;
+  }
+  return pattern + '%';
+}
+
+// The filter's condition on a song's search text (the four folded keys, a line each) for
+// `text` as typed, and its values. The text is looked for as typed in every key; the ISRC is
+// kept without the dashes it is shown with, so a text with dashes is also looked for without
+// them in the last line, and a text of dashes alone is in every code that is not blank.
+void MatchCondition(const std::string& text, std::string* where, Params* values) {
+  std::string folded, code;
+  for (char c : text) {
+    const char f = char(rm::FoldByte(uint8_t(c)));
+    folded += f;
+    if (f != '-') code += f;
+  }
+  *where = "(search LIKE ?";
+  values->Text(Containing(folded));
+  if (code.size() != folded.size()) {
+    if (code.empty()) {
+      *where += " OR split_part(search, E'\\n', 4) ~ '[^ ]'";
+    } else {
+      *where += " OR search LIKE ?";
+      values->Text("%\n%\n%\n" + Containing(code));
+    }
+  }
+  *where += ")";
 }
 
 }  // namespace
@@ -154,6 +202,7 @@ int32_t ServerStore::Fail(int32_t status) {
 void ServerStore::Changed() {
   count_ = -1;
   milestones_.clear();
+  numberings_.clear();
 }
 
 void ServerStore::Refresh() { Changed(); }
@@ -426,6 +475,56 @@ int32_t ServerStore::Milestones(int k, std::vector<Milestone>** out) {
     }
     if (s) return Fail(s);
     it = milestones_.emplace(k, std::move(list)).first;
+  }
+  *out = &it->second;
+  return 0;
+}
+
+bool ServerStore::Numbering::Place(int64_t seq, uint32_t* place) const {
+  if (!pairs.empty()) {
+    auto at = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(seq, uint32_t(0)));
+    if (at == pairs.end() || at->first != seq) return false;
+    *place = at->second;
+    return true;
+  }
+  if (seq < first || uint64_t(seq - first) >= table.size()) return false;
+  *place = table[size_t(seq - first)];
+  return *place != UINT32_MAX;
+}
+
+int32_t ServerStore::Numbered(int k, Numbering** out) {
+  auto it = numberings_.find(k);
+  if (it == numberings_.end()) {
+    // One row: every insertion number in the order, read along the key's index alone (the
+    // aggregate takes the rows in the order the subquery gives them), sent as one value.
+    std::string kc = "key" + std::to_string(k + 1);
+    Params none;
+    int32_t s = db_->Run(
+        "SELECT string_agg(s, ''::bytea) FROM (SELECT int8send(seq) AS s FROM "
+        "songs ORDER BY " +
+            kc + ", seq) t",
+        none);
+    if (s) return Fail(s);
+    std::string all;
+    if (db_->Fetch(&s)) all = db_->BytesAt(1);
+    Drain(db_.get());
+    if (s) return Fail(s);
+    const std::vector<int64_t> seqs = Int8s(all);
+    Numbering places;
+    if (!seqs.empty()) {
+      const auto [low, high] = std::minmax_element(seqs.begin(), seqs.end());
+      places.first = *low;
+      const uint64_t span = uint64_t(*high - *low) + 1;
+      if (span <= 4 * uint64_t(seqs.size()) + 65536) {
+        places.table.assign(size_t(span), UINT32_MAX);
+        for (size_t i = 0; i < seqs.size(); ++i) places.table[size_t(seqs[i] - *low)] = uint32_t(i);
+      } else {
+        places.pairs.resize(seqs.size());
+        for (size_t i = 0; i < seqs.size(); ++i) places.pairs[i] = {seqs[i], uint32_t(i)};
+        std::sort(places.pairs.begin(), places.pairs.end());
+      }
+    }
+    it = numberings_.emplace(k, std::move(places)).first;
   }
   *out = &it->second;
   return 0;
@@ -723,6 +822,30 @@ int32_t ServerStore::Op(int32_t op, int handle, void* record, int32_t recordLeng
   }
 }
 
+int32_t ServerStore::PlaceFew(int k, const std::string& where, const Params& match,
+                              std::vector<uint32_t>* positions) {
+  std::string kc = "key" + std::to_string(k + 1);
+  Params few = match;
+  few.Int(kFewMatches + 1);
+  int32_t s = db_->Run(
+      "SELECT " + kc + ", seq FROM songs WHERE " + where + " ORDER BY " + kc + ", seq LIMIT ?",
+      few);
+  if (s) return Fail(s);
+  std::vector<std::pair<std::string, int64_t>> matches;
+  while (db_->Fetch(&s)) {
+    std::string key = db_->BytesAt(1);
+    matches.push_back({std::move(key), db_->IntAt(2)});
+  }
+  if (s) return Fail(s);
+  if (matches.size() > kFewMatches) return kMany;
+  for (const auto& [key, seq] : matches) {
+    uint32_t ordinal;
+    if ((s = PlaceOf(k, key, seq, &ordinal)) != 0) return s;
+    positions->push_back(ordinal);
+  }
+  return 0;
+}
+
 int32_t ServerStore::FindContaining(int32_t keyNumber, const std::string& text,
                                     std::vector<uint32_t>* positions) {
   positions->clear();
@@ -731,48 +854,38 @@ int32_t ServerStore::FindContaining(int32_t keyNumber, const std::string& text,
     int32_t s = Connect();
     if (s) return s;
   }
-  // LIKE's own characters in the folded text are escaped with its escape character "\".
-  std::string pattern = "%";
-  for (char c : text) {
-    char f = char(rm::FoldByte(uint8_t(c)));
-    if (f == '%' || f == '_' || f == '\\') pattern += '\\';
-    pattern += f;
+  std::string where;
+  Params match;
+  MatchCondition(text, &where, &match);
+  // Few matches are placed from the milestones, each by a short count; many by the order's
+  // numbering, and any once the numbering was read (the next keystroke of a filter).
+  int32_t s = 0;
+  if (numberings_.count(keyNumber - 1) == 0 &&
+      (s = PlaceFew(keyNumber - 1, where, match, positions)) != kMany)
+    return s;
+  // The matches' insertion numbers in one value, placed by the order's numbering.
+  Numbering* places;
+  if ((s = Numbered(keyNumber - 1, &places)) != 0) return s;
+  // A common text's matches are a pass over the whole table, which the server's parallel
+  // workers share when the plan is costed for them (0.35 s against 1 s for 130,490 of a
+  // million songs); the session's other statements keep the usual costs.
+  std::string found;
+  if ((s = db_->RunText("SET parallel_setup_cost = 0")) == 0 &&
+      (s = db_->RunText("SET parallel_tuple_cost = 0.001")) == 0 &&
+      (s = db_->Run("SELECT string_agg(int8send(seq), ''::bytea) FROM songs WHERE " + where,
+                    match)) == 0) {
+    if (db_->Fetch(&s)) found = db_->BytesAt(1);
+    Drain(db_.get());
   }
-  pattern += '%';
-  std::string kc = "key" + std::to_string(keyNumber);
-  // Few matches are placed from the milestones, each by a short count; many by one pass that
-  // numbers the whole order.
-  Params few;
-  few.Text(pattern);
-  few.Int(kFewMatches + 1);
-  int32_t s = db_->Run("SELECT " + kc + ", seq FROM songs WHERE search LIKE ? ORDER BY " + kc +
-                           ", seq LIMIT ?",
-                       few);
+  if (s == 0) s = db_->RunText("RESET parallel_setup_cost");
+  if (s == 0) s = db_->RunText("RESET parallel_tuple_cost");
   if (s) return Fail(s);
-  std::vector<std::pair<std::string, int64_t>> matches;
-  while (db_->Fetch(&s)) {
-    std::string key = db_->BytesAt(1);
-    matches.push_back({std::move(key), db_->IntAt(2)});
-  }
-  if (s) return Fail(s);
-  if (matches.size() <= kFewMatches) {
-    for (const auto& [key, seq] : matches) {
-      uint32_t ordinal;
-      if ((s = PlaceOf(keyNumber - 1, key, seq, &ordinal)) != 0) return s;
-      positions->push_back(ordinal);
-    }
-    return 0;
-  }
-  Params p;
-  p.Text(pattern);
-  s = db_->Run(
-      "WITH m AS MATERIALIZED (SELECT seq FROM songs WHERE search LIKE ?) "
-      "SELECT o.rn FROM (SELECT seq, row_number() OVER (ORDER BY " + kc + ", seq) - 1 AS rn "
-      "FROM songs) o JOIN m USING (seq) ORDER BY o.rn",
-      p);
-  if (s) return Fail(s);
-  while (db_->Fetch(&s)) positions->push_back(uint32_t(db_->IntAt(1)));
-  return s ? Fail(s) : 0;
+  // A song another user added since the numbering was read is shown at the next refresh.
+  uint32_t place;
+  for (int64_t seq : Int8s(found))
+    if (places->Place(seq, &place)) positions->push_back(place);
+  std::sort(positions->begin(), positions->end());
+  return 0;
 }
 
 int32_t ServerStore::InsertMany(const uint8_t* records, size_t count) {

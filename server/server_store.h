@@ -92,7 +92,8 @@ class ServerStore : public store::SongStore {
   // The filter of the Song List: the positions, in key `keyNumber`'s order and ascending, of
   // every song one of whose keys contains `text` (code page 1252) with the keys' folding.
   // Uses the trigram index over the folded keys; a few matches are placed from the milestones,
-  // many by numbering the whole order once. Returns 0 or a status.
+  // many by the order's numbering (every song's place, read in one pass and kept like the
+  // milestones). Returns 0 or a status.
   int32_t FindContaining(int32_t keyNumber, const std::string& text,
                          std::vector<uint32_t>* positions) override;
 
@@ -128,6 +129,19 @@ class ServerStore : public store::SongStore {
   int32_t Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen);
   int32_t PlaceOf(int k, const std::string& key, int64_t seq, uint32_t* ordinal);
   int32_t Milestones(int k, std::vector<Milestone>** out);
+  // Key k's order numbered: the place of every song by its insertion number, in a table from
+  // the smallest number on, or sorted pairs when deletions left the numbers too sparse.
+  struct Numbering {
+    int64_t first = 0;
+    std::vector<uint32_t> table;                      // UINT32_MAX: no song of that number
+    std::vector<std::pair<int64_t, uint32_t>> pairs;  // (insertion number, place)
+    bool Place(int64_t seq, uint32_t* place) const;
+  };
+  int32_t Numbered(int k, Numbering** out);
+  // The positions in key k's order of up to kFewMatches songs matching `where` (with `match`'s
+  // values), each placed from the milestones; kMany (-1) when there are more.
+  int32_t PlaceFew(int k, const std::string& where, const Params& match,
+                   std::vector<uint32_t>* positions);
   int32_t CachedCount(int64_t* n);
   // Runs a statement whose one row holds one number.
   int32_t CountRows(const std::string& sql, Params& p, int64_t* n);
@@ -146,6 +160,7 @@ class ServerStore : public store::SongStore {
   bool versionCheck_ = false;
   int64_t count_ = -1;  // cached while nothing is written
   std::map<int, std::vector<Milestone>> milestones_;
+  std::map<int, Numbering> numberings_;
   std::string reason_;
 };
 

@@ -275,7 +275,38 @@ int64_t SongListModel::FindFrom(const std::string& text) {
   return static_cast<int64_t>(std::min<uint64_t>(index, RowCount() - 1));
 }
 
+int64_t SongListModel::RowShowing(const SongListRow& row) {
+  const int column = ColumnOfOrder(order_);
+  const std::string& shown = row[size_t(column)];
+  const std::string value = order_ == SongBrowser::kIsrcOrder
+                                ? KeyValue(RemoveDashes(shown), order_)
+                                : KeyValue(shown, order_);
+  const Field keyField = kKeyFields[order_ - 1];
+  auto sameKey = [&] {
+    for (size_t i = 0; i < keyField.size; ++i) {
+      if (fold_(buffer_.bytes[keyField.offset + i]) != fold_(uint8_t(value[i]))) return false;
+    }
+    return true;
+  };
+  int32_t status = file_.op(rm::kGetEqual, buffer_.bytes, static_cast<int32_t>(kSongRecordSize),
+                            value.data(), static_cast<int32_t>(value.size()), order_);
+  while (status == rm::kOk && sameKey()) {
+    if (SongListRowOf(buffer_) == row) {
+      uint32_t position = 0;
+      if (CurrentPosition(position) != rm::kOk) return -1;
+      if (!Filtering()) return position < songs_ ? int64_t(position) : -1;
+      const auto it = std::lower_bound(matches_.begin(), matches_.end(), position);
+      return it != matches_.end() && *it == position ? it - matches_.begin() : -1;
+    }
+    status = file_.op(rm::kGetNext, buffer_.bytes, static_cast<int32_t>(kSongRecordSize), nullptr,
+                      0, order_);
+  }
+  if (status != rm::kOk && !IsEnd(status)) NoteFailure(status);
+  return -1;
+}
+
 void SongListModel::SetFilter(const std::string& text) {
+  typed_ = text;
   needle_.resize(text.size());
   for (size_t i = 0; i < text.size(); ++i) needle_[i] = char(fold_(uint8_t(text[i])));
   codeNeedle_ = RemoveDashes(needle_);
@@ -338,8 +369,32 @@ void SongListModel::IndexSlice(const std::function<bool()>& goOn) {
   scanning_ = false;
 }
 
+bool SongListModel::StoreSearchSlice(const std::function<bool()>& goOn) {
+  // A key waiting is likely to change the text: the search waits for it.
+  if (!goOn()) return true;
+  std::vector<uint32_t> found;
+  const int32_t status = storeSearch_(order_, typed_, &found);
+  if (status == rm::kBadOperation) {
+    storeSearch_ = nullptr;
+    return false;
+  }
+  scanning_ = false;
+  if (status != rm::kOk) {
+    NoteFailure(status);
+    return true;
+  }
+  // Positions past the count read before belong to songs added since: the count follows.
+  if (!found.empty() && found.back() >= songs_) {
+    const int32_t n = file_.count();
+    songs_ = n > 0 ? static_cast<uint32_t>(n) : 0;
+  }
+  matches_ = std::move(found);
+  return true;
+}
+
 void SongListModel::ScanSlice(const std::function<bool()>& goOn) {
   if (!Searching()) return;
+  if (storeSearch_ && StoreSearchSlice(goOn)) return;
   if (readMany_) {
     try {
       IndexSlice(goOn);

@@ -114,6 +114,18 @@ class SongListModel {
   // the last slice stopped. A read that fails ends the walk with what was found.
   void ScanSlice(const std::function<bool()>& goOn);
 
+  // The home's own search (SongStore::FindContaining on the list's handle's store): the
+  // positions, ascending in key `key`'s order, of the songs one of whose four keys contains
+  // `text`. Given, the filter asks it first, in one step; a home without an index answers
+  // kBadOperation and the filter searches itself as above.
+  using StoreSearch = std::function<int32_t(int32_t key, const std::string& text,
+                                            std::vector<uint32_t>* positions)>;
+  void UseStoreSearch(StoreSearch search) { storeSearch_ = std::move(search); }
+
+  // The row now showing the song a row showed before (`row`, its texts as shown): looked up by
+  // the order's key, then by the texts of the songs with that key. -1 when no row shows it.
+  int64_t RowShowing(const SongListRow& row);
+
   // The bytes the filter keeps in memory besides its results.
   size_t FilterBytes() const { return index_.Bytes(); }
 
@@ -145,6 +157,9 @@ class SongListModel {
   void NoteFailure(int32_t status);
   bool Matches(const SongRecord& song);
   void RestartScan();
+  // The filter through the home's own search: true when it answered (the matches are then
+  // complete, or the failure noted); false when the home has none.
+  bool StoreSearchSlice(const std::function<bool()>& goOn);
 
   static constexpr uint32_t kCacheSlots = 256;
   struct CacheSlot {
@@ -163,6 +178,8 @@ class SongListModel {
   std::vector<CacheSlot> cache_;
   SongRecord buffer_{};
 
+  StoreSearch storeSearch_;
+  std::string typed_;              // the filter text as typed
   std::string needle_;             // the filter text, folded
   std::string codeNeedle_;         // the same without dashes, looked for in the ISRC
   std::vector<uint32_t> matches_;  // positions of the matches found, ascending

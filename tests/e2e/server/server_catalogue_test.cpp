@@ -2,7 +2,8 @@
 // choosing the server with Test Connection, a song file copied to the server, start-up against
 // it with the Connect box, paging, an edit saved, Assign, an export, the server refusing
 // connections in the middle of work (a clear message, the edits kept, work going on once it
-// takes them again), and the songs copied back to a song file with every byte equal.
+// takes them again), the songs copied back to a song file with every byte equal, and an open
+// Song List showing what another user adds, changes and deletes.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +38,8 @@ namespace {
 using e2e::VorlanSession;
 
 constexpr char kDatabase[] = "vorlan_e2e";
-constexpr int kSongListView = 102;  // the Song List's list view
+constexpr int kSongListFilter = 101;  // the Song List's filter box
+constexpr int kSongListView = 102;    // the Song List's list view
 
 std::string Env(const char* name) { return e2e::PgEnv(name); }
 srv::ConnectionSettings Server(const std::string& database) { return e2e::PgServer(database); }
@@ -383,3 +386,139 @@ TEST_F(ServerCatalogue, AServerThatRefusesAtStartUpIsNamedWithItsReasonAndNothin
 }
 
 }  // namespace
+
+namespace {
+
+// One column of every row the list view shows.
+std::vector<std::string> ListColumn(HWND rows, int column) {
+  std::vector<std::string> out;
+  const int n = int(SendMessageA(rows, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < n; ++row) out.push_back(e2e::ListCellText(rows, row, column));
+  return out;
+}
+
+// Waits (at most 5 s: the list asks every second) until the list view's column shows `want`.
+::testing::AssertionResult Shows(HWND rows, int column, const std::vector<std::string>& want) {
+  if (e2e::WaitFor([&] { return ListColumn(rows, column) == want; }, 5000))
+    return ::testing::AssertionSuccess();
+  std::string shown;
+  for (const std::string& t : ListColumn(rows, column)) shown += "[" + t + "]";
+  return ::testing::AssertionFailure() << "the list shows " << shown;
+}
+
+int SelectedRow(HWND rows) {
+  return int(SendMessageA(rows, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+}
+
+// Another user of the catalogue: the program's own store with a connection of its own.
+class OtherUser {
+ public:
+  OtherUser() : store_(Server(kDatabase), app::SongServerLayout()) {
+    EXPECT_EQ(store_.Connect(), 0) << store_.LastReason();
+    handle_ = store_.Open(rm::kModeReadWrite);
+    EXPECT_GT(handle_, 0);
+  }
+  void Add(const app::SongRecord& song) {
+    app::SongRecord r = song;
+    ASSERT_EQ(store_.Op(rm::kInsert, handle_, r.bytes, app::kSongRecordSize, nullptr, 0, 0),
+              rm::kOk)
+        << store_.LastReason();
+  }
+  // The song of this artist, changed by `edit`, or deleted when there is none.
+  void Change(const std::string& artist, const std::function<void(app::SongRecord&)>& edit) {
+    app::SongRecord r;
+    const std::string key = app::KeyValue(artist, 1);
+    ASSERT_EQ(store_.Op(rm::kGetEqual, handle_, r.bytes, app::kSongRecordSize, key.data(),
+                        int32_t(key.size()), 1),
+              rm::kOk)
+        << artist;
+    if (edit) edit(r);
+    ASSERT_EQ(store_.Op(edit ? rm::kUpdate : rm::kDelete, handle_, r.bytes, app::kSongRecordSize,
+                        nullptr, 0, 0),
+              rm::kOk)
+        << store_.LastReason();
+  }
+
+ private:
+  srv::ServerStore store_;
+  int handle_ = 0;
+};
+
+}  // namespace
+
+TEST_F(ServerCatalogue, AnOpenSongListShowsAnotherUsersWorkWithinSeconds) {
+  OtherUser other;
+  other.Add(e2e::Song("Abba", "Waterloo", "Waterloo", "SEAAA7400001"));
+  other.Add(e2e::Song("Beatles", "Love Me Do", "Please Please Me", "GBAYE6200001"));
+  other.Add(e2e::Song("Zappa", "Peaches", "Hot Rats", "USRE16900001"));
+
+  VorlanSession s;
+  ASSERT_NO_FATAL_FAILURE(WriteServerSetup(s.folder.Path(), true));
+  ASSERT_TRUE(e2e::WriteSettings(s.folder.Path(), "us   United States", "XYZ", "Night Owl"));
+  ASSERT_NO_FATAL_FAILURE(StartOnServer(s));
+  s.Command(kCmdSongList);
+  HWND list = e2e::WaitWindow("Song List", s.app->Pid(), 10000);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(s.Sync());
+  HWND rows = e2e::Control(list, kSongListView);
+  ASSERT_TRUE(Shows(rows, 0, {"Abba", "Beatles", "Zappa"}));
+
+  // Unfiltered, the first song selected: a song added before it moves it down a row and the
+  // selection goes with it, and back when that song is deleted.
+  ASSERT_EQ(SelectedRow(rows), 0);
+  other.Add(e2e::Song("Aaron", "Hello", "X", ""));
+  ASSERT_TRUE(Shows(rows, 0, {"Aaron", "Abba", "Beatles", "Zappa"}));
+  EXPECT_EQ(SelectedRow(rows), 1) << "Abba stays selected";
+  other.Change("Zappa",
+               [](app::SongRecord& r) { app::StoreFixed(r, app::field::title, "Muffin Man"); });
+  ASSERT_TRUE(Shows(rows, 1, {"Hello", "Waterloo", "Love Me Do", "Muffin Man"}));
+  other.Change("Aaron", nullptr);
+  ASSERT_TRUE(Shows(rows, 0, {"Abba", "Beatles", "Zappa"}));
+  EXPECT_EQ(SelectedRow(rows), 0) << "Abba stays selected";
+  EXPECT_TRUE(e2e::WaitRepainted(list) && e2e::Screenshot(list, "song_list_other_users"));
+
+  // Scrolled to the end, a song near the bottom selected: a song added above keeps it
+  // selected at the same height.
+  std::vector<std::string> artists = {"Abba", "Beatles"};
+  for (int i = 0; i < 40; ++i) {
+    char name[8];
+    snprintf(name, sizeof name, "M%d", 10 + i);
+    other.Add(e2e::Song(name, "Tune", "", ""));
+    artists.push_back(name);
+  }
+  artists.push_back("Zappa");
+  ASSERT_TRUE(Shows(rows, 0, artists));
+  ASSERT_TRUE(e2e::SendKeys(list, VK_TAB));  // from the filter box into the list
+  ASSERT_TRUE(e2e::SendKeys(list, VK_END));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(e2e::SendKeys(list, VK_UP));
+  ASSERT_EQ(SelectedRow(rows), 37);  // M45
+  const int top = int(SendMessageA(rows, LVM_GETTOPINDEX, 0, 0));
+  ASSERT_GT(top, 0) << "the list is scrolled";
+  other.Add(e2e::Song("Aardvark", "First", "", ""));
+  artists.insert(artists.begin(), "Aardvark");
+  ASSERT_TRUE(Shows(rows, 0, artists));
+  EXPECT_EQ(SelectedRow(rows), 38) << "M45 stays selected";
+  EXPECT_EQ(SendMessageA(rows, LVM_GETTOPINDEX, 0, 0), top + 1);
+
+  // Filtered through the server's index: matches come, change and go as the other user works.
+  e2e::SetText(e2e::Control(list, kSongListFilter), "love");
+  ASSERT_TRUE(Shows(rows, 0, {"Beatles"}));
+  other.Add(e2e::Song("Cher", "Lovesick", "", ""));
+  other.Add(e2e::Song("Dylan", "Hurricane", "Desire", ""));  // no match: not shown
+  ASSERT_TRUE(Shows(rows, 0, {"Beatles", "Cher"}));
+  other.Change("Zappa",
+               [](app::SongRecord& r) { app::StoreFixed(r, app::field::album, "Lovely Rats"); });
+  ASSERT_TRUE(Shows(rows, 0, {"Beatles", "Cher", "Zappa"}));
+  other.Change("Beatles", nullptr);
+  ASSERT_TRUE(Shows(rows, 0, {"Cher", "Zappa"}));
+  EXPECT_EQ(e2e::ControlText(list, 103), "2 songs match");
+  // A code typed with its dashes finds it in the ISRC.
+  e2e::SetText(e2e::Control(list, kSongListFilter), "us-re1");
+  ASSERT_TRUE(Shows(rows, 0, {"Zappa"}));
+
+  EXPECT_TRUE(s.NoBox());
+  PostMessageA(list, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(s.Closed(list));
+  ASSERT_TRUE(e2e::SendKeys(s.main, VK_ESCAPE));
+  EXPECT_EQ(s.app->WaitExit(), 0u);
+}

@@ -15,14 +15,11 @@
 #include "app/core/song_record.h"
 #include "recman/collation.h"
 #include "recman/engine.h"
+#include "tests/native/app/song_list_filter_cases.h"
 #include "tests/native/app/temp_song_file.h"
 
 namespace app {
 namespace {
-
-struct Song {
-  std::string artist, title, album, isrc;
-};
 
 class SongListFile : public ::testing::Test {
  protected:
@@ -148,15 +145,6 @@ class SongListFile : public ::testing::Test {
   int32_t list_ = 0;
   std::map<int32_t, int32_t> faults_;  // operation -> status it fails with
   int bulkReads_ = 0;
-};
-
-// Artist order: anna, Bert, Beyonc\xE9, Carla, Dora; "\xE9" is e acute in code page 1252.
-const std::vector<Song> kFive = {
-    {"Carla", "Zebra", "Lemonade", "GBAAA0500003"},
-    {"anna", "Yellow", "Blue", "GBAAA0500005"},
-    {"Beyonc\xE9", "Halo", "I Am", "USSM10800001"},
-    {"Dora", "Alpha", "Beyonce Covers", "GBAAA0500001"},
-    {"Bert", "Xylo", "Grey", "GBAAA0500002"},
 };
 
 TEST_F(SongListFile, RowsFollowEachOrderAndTheStatusCountsPositions) {
@@ -293,35 +281,13 @@ TEST_F(SongListFile, FilterFindsFoldedTextInOrderSliceBySlice) {
   EXPECT_EQ(m.RowCount(), 301u);
 }
 
-// The list shows codes with dashes but the song file keeps them without: in the ISRC column a
-// filter's dashes match the code with or without them, while the other fields match the text as
-// typed, dashes and all.
+// The ISRC's dashes: the table of kDashCases.
 TEST_F(SongListFile, FilterDashesMatchTheCodeAsShownOrStored) {
-  Add({{"Jay-Z", "Run", "Hard", "GBXYZ2600001"},
-       {"Ann", "Blue-Green", "Sky", "GBXYZ2600002"},
-       {"Bob", "Song", "Album", "USABC2600003"},
-       {"Cy", "GBXYZ26 Mix", "X", ""},
-       {"Dee", "GB-XYZ-26 Live", "X", ""},
-       {"Eve", "Plain", "X", ""}});
-  const struct {
-    const char* typed;
-    std::vector<std::string> artists;  // artist order
-  } cases[] = {
-      {"GB-XYZ-26", {"Ann", "Dee", "Jay-Z"}},  // Cy's title has no dashes: texts match as typed
-      {"gb-xyz-26-00001", {"Jay-Z"}},
-      {"GBXYZ26", {"Ann", "Cy", "Jay-Z"}},  // Dee's title has dashes where this has none
-      {"26-00003", {"Bob"}},
-      {"-26-000", {"Ann", "Bob", "Jay-Z"}},
-      {"gb-xyz26", {"Ann", "Jay-Z"}},         // dashes anywhere in a code
-      {"y-Z", {"Ann", "Jay-Z"}},              // Jay-Z's name as typed, Ann's code ignoring the dash
-      {"e-g", {"Ann"}},                       // in a title only as typed
-      {"-", {"Ann", "Bob", "Dee", "Jay-Z"}},  // every code shown has them; Eve's blank one not
-      {"GB XYZ", {}},
-  };
+  Add(kDashSongs);
   // Both ways of filtering: the walk through the song file and the copy kept in memory.
   for (bool inMemory : {false, true}) {
     SongListModel m = inMemory ? InMemoryModel() : Model();
-    for (const auto& c : cases) {
+    for (const DashCase& c : kDashCases) {
       m.SetFilter(c.typed);
       ScanAll(m);
       EXPECT_EQ(Column(m, kListArtist), c.artists) << c.typed << (inMemory ? " (copy)" : " (walk)");
@@ -368,39 +334,13 @@ TEST_F(SongListFile, AChangeToTheFileShowsAfterRefreshFilteredOrNot) {
 
 TEST_F(SongListFile, FilterInMemoryFindsWhatTheWalkFinds) {
   Add(kFive);
-  Add({{"\xC9mile", "Caf\xE9 Noir", "No\xEBl", "FRXYZ0100001"},
-       {"emile", "Exactly forty bytes of title text, end!!", "ce", ""},
-       {"Zed", std::string(35, 'x') + "Beyon", "ce", ""},
-       {"Ann  Lee", "Two  Spaces", "", ""}});
-  const std::string longest(41, 'x');  // longer than any field
-  struct Case {
-    const char* text;
-    int songs;  // matches, -1 when not filtering
-  };
-  const Case cases[] = {
-      {"", -1},
-      {"a", 8},
-      {"E", 9},
-      {"\xC9", 9},     // E acute folds to e
-      {"beyonce", 2},  // Beyonc\xE9 and "Beyonce Covers"; not across two fields
-      {"cafe", 1},     // only across the accent
-      {"CAF\xC9 n", 1},
-      {"noel", 1},
-      {"gbaaa0500", 4},  // ISRC
-      {longest.c_str(), 0},
-      {"ce ", 4},     // into the padding: "ce" ends two albums, an artist, and
-                      // "beyonce " starts an album
-      {"end!! ", 0},  // a title with no padding after it
-      {"end!!", 1},
-      {"  ", 9},  // padding, or two spaces inside a field
-      {"e  ", 7},
-  };
+  Add(kFilterSongs);
   SongListModel walk = Model(), memory = InMemoryModel();
   for (int key = 1; key <= 4; ++key) {
     walk.SetOrder(key);
     memory.SetOrder(key);
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string("key ") + std::to_string(key) + ", \"" + c.text + "\"");
+    for (const FilterCase& c : kFilterCases) {
+      SCOPED_TRACE("key " + std::to_string(key) + ", \"" + c.text + "\"");
       walk.SetFilter(c.text);
       memory.SetFilter(c.text);
       ScanAll(walk);
