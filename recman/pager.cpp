@@ -121,6 +121,7 @@ Page* Pager::NewPage(uint32_t pgno) {
   spare_.pop_back();
   p->pgno = pgno;
   p->dirty = false;
+  p->ahead = false;
   p->moved = ++tick_;
   pages_.Insert(p);
   PushFront(p);
@@ -136,14 +137,20 @@ void Pager::Evict(Page* p) {
 
 Status Pager::Get(uint32_t pgno, Page** out) {
   if (Page* hit = pages_.Find(pgno)) {
+    if (hit->ahead) {
+      hit->ahead = false;
+      ++aheadUsed_;
+    }
     Touch(hit);
     *out = hit;
     return kOk;
   }
   if (pgno < 2 || pgno >= npages_) return kCorrupt;
   // Misses that move forward through the file (a walk of records stored one after another)
-  // read the pages after this one with it, in one call.
-  const bool forward = pgno > lastMiss_ && pgno - lastMiss_ <= kReadAhead;
+  // read the pages after this one with it, in one call, as long as the pages read so lately
+  // were used. A walk in an order the records are not stored in (titles, artists) misses
+  // near the previous miss now and then too, and there the pages read with it are wasted.
+  const bool forward = pgno > lastMiss_ && pgno - lastMiss_ <= kReadAhead && AheadPays();
   lastMiss_ = pgno;
   Page* p = NewPage(pgno);
   size_t got = 0;
@@ -184,8 +191,25 @@ Status Pager::ReadAhead(uint32_t pgno, Page* p) {
     if (pages_.Find(pgno + i) || Checked(pgno + i, data) != kOk) continue;
     Page* q = NewPage(pgno + i);
     std::memcpy(q->data, data, kPageSize);
+    q->ahead = true;
+    ++aheadRead_;
   }
   return kOk;
+}
+
+// Reading ahead costs a copy and a check of every page read; it pays when a third of them are
+// asked for. While it does not, every eighth near miss still reads ahead, to notice when a walk
+// that does use them begins.
+bool Pager::AheadPays() {
+  if (aheadRead_ >= 1024) {
+    aheadRead_ /= 2;
+    aheadUsed_ /= 2;
+  }
+  if (aheadUsed_ * 4 >= aheadRead_ || ++aheadSkipped_ >= 8) {
+    aheadSkipped_ = 0;
+    return true;
+  }
+  return false;
 }
 
 Status Pager::Allocate(uint8_t type, Page** out) {

@@ -19,6 +19,7 @@ namespace rm {
 struct Page {
   uint32_t pgno = 0;
   bool dirty = false;
+  bool ahead = false;    // read ahead and not asked for since
   uint64_t moved = 0;    // access tick when last moved to the front of the LRU list
   Page* prev = nullptr;  // LRU list, most recent first
   Page* next = nullptr;
@@ -129,6 +130,12 @@ class Pager {
   std::vector<std::unique_ptr<Page[]>> slabs_;  // every page the cache ever held
   std::vector<Page*> spare_;                    // pages of the slabs not in use
   static constexpr uint32_t kReadAhead = 16;  // pages read in one call by a forward walk
+  // Whether reading ahead pays: of the pages it brought in lately, how many were asked for
+  // before they left the cache. Both halve as they grow, so the figure follows the walk now
+  // running.
+  bool AheadPays();
+  uint32_t aheadRead_ = 0, aheadUsed_ = 0;
+  uint32_t aheadSkipped_ = 0;                  // near misses read alone since the last read-ahead
   uint32_t lastMiss_ = 0;                      // the page of the last miss
   std::vector<uint8_t> ahead_;                 // what one read-ahead call read
   uint64_t tick_ = 0;
