@@ -204,15 +204,15 @@ Status Pager::ReadAhead(uint32_t pgno, Page* p) {
   return kOk;
 }
 
-// Reading ahead costs a copy and a check of every page read; it pays when a third of them are
-// asked for. While it does not, every eighth near miss still reads ahead, to notice when a walk
+// Reading ahead costs a copy and a check of every page read; it pays when a quarter of them are
+// asked for. While it does not, every 64th near miss still reads ahead, to notice when a walk
 // that does use them begins.
 bool Pager::AheadPays() {
   if (aheadRead_ >= 1024) {
     aheadRead_ /= 2;
     aheadUsed_ /= 2;
   }
-  if (aheadUsed_ * 4 >= aheadRead_ || ++aheadSkipped_ >= 8) {
+  if (aheadUsed_ * 4 >= aheadRead_ || ++aheadSkipped_ >= 64) {
     aheadSkipped_ = 0;
     return true;
   }
