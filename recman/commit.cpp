@@ -606,6 +606,7 @@ void Store::AbortBatch() {
 
 Status Store::Settle() {
   if (failed_) return failed_;
+  pager_->Reserve(overlay_.Bytes());
   Status s = pager_->Trim();
   if (s == kOk) return kOk;
   bool lostBatch = batch_;

@@ -61,11 +61,13 @@ void PageMap::Clear() {
 Pager::Pager(File* file, size_t capacityPages)
     : file_(file), capacity_(std::max<size_t>(capacityPages, 64)) {}
 
-Pager::~Pager() = default;
+Pager::~Pager() {
+  pages_.ForEach([](Page* p) { delete p; });
+}
 
 void Pager::Reset(uint32_t npages, std::set<uint32_t> free) {
   ++version_;
-  pages_.ForEach([&](Page* p) { spare_.push_back(p); });
+  pages_.ForEach([&](Page* p) { spare_.emplace_back(p); });
   pages_.Clear();
   head_ = tail_ = nullptr;
   dirty_ = 0;
@@ -113,14 +115,15 @@ void Pager::Touch(Page* p) {
 
 Page* Pager::NewPage(uint32_t pgno) {
   Page* p;
-  if (spare_.empty()) {  // pages come in slabs: one allocation per kSlabPages misses
-    slabs_.emplace_back(new Page[kSlabPages]);
-    for (size_t i = kSlabPages; i-- > 0;) spare_.push_back(&slabs_.back()[i]);
+  if (spare_.empty()) {
+    p = new Page;
+  } else {
+    p = spare_.back().release();
+    spare_.pop_back();
   }
-  p = spare_.back();
-  spare_.pop_back();
   p->pgno = pgno;
   p->dirty = false;
+  p->ahead = false;
   p->moved = ++tick_;
   pages_.Insert(p);
   PushFront(p);
@@ -131,19 +134,30 @@ void Pager::Evict(Page* p) {
   Unlink(p);
   pages_.Erase(p->pgno);
   if (p->dirty) --dirty_;
-  spare_.push_back(p);  // the cache never holds more pages than it did at its fullest
+  spare_.emplace_back(p);  // kept for the next miss; Trim gives back what the limit leaves out
+}
+
+size_t Pager::Limit() const {
+  const size_t floor = capacity_ / 16, give = reserved_ / kPageSize;
+  return capacity_ - std::min(give, capacity_ - floor);
 }
 
 Status Pager::Get(uint32_t pgno, Page** out) {
   if (Page* hit = pages_.Find(pgno)) {
+    if (hit->ahead) {
+      hit->ahead = false;
+      ++aheadUsed_;
+    }
     Touch(hit);
     *out = hit;
     return kOk;
   }
   if (pgno < 2 || pgno >= npages_) return kCorrupt;
   // Misses that move forward through the file (a walk of records stored one after another)
-  // read the pages after this one with it, in one call.
-  const bool forward = pgno > lastMiss_ && pgno - lastMiss_ <= kReadAhead;
+  // read the pages after this one with it, in one call, as long as the pages read so lately
+  // were used. A walk in an order the records are not stored in (titles, artists) misses
+  // near the previous miss now and then too, and there the pages read with it are wasted.
+  const bool forward = pgno > lastMiss_ && pgno - lastMiss_ <= kReadAhead && AheadPays();
   lastMiss_ = pgno;
   Page* p = NewPage(pgno);
   size_t got = 0;
@@ -184,8 +198,25 @@ Status Pager::ReadAhead(uint32_t pgno, Page* p) {
     if (pages_.Find(pgno + i) || Checked(pgno + i, data) != kOk) continue;
     Page* q = NewPage(pgno + i);
     std::memcpy(q->data, data, kPageSize);
+    q->ahead = true;
+    ++aheadRead_;
   }
   return kOk;
+}
+
+// Reading ahead costs a copy and a check of every page read; it pays when a quarter of them are
+// asked for. While it does not, every 64th near miss still reads ahead, to notice when a walk
+// that does use them begins.
+bool Pager::AheadPays() {
+  if (aheadRead_ >= 1024) {
+    aheadRead_ /= 2;
+    aheadUsed_ /= 2;
+  }
+  if (aheadUsed_ * 4 >= aheadRead_ || ++aheadSkipped_ >= 64) {
+    aheadSkipped_ = 0;
+    return true;
+  }
+  return false;
 }
 
 Status Pager::Allocate(uint8_t type, Page** out) {
@@ -277,24 +308,31 @@ Status Pager::WriteDirty() {
 }
 
 Status Pager::Trim() {
-  if (pages_.size() <= capacity_) return kOk;
-  // Clean pages go first, oldest first: dirty pages are often changed again (upper tree
-  // levels), and each spill is a write the next checkpoint may repeat.
-  size_t target = capacity_ - capacity_ / 4;
-  for (Page* p = tail_; p && pages_.size() > target;) {
-    Page* prev = p->prev;
-    if (!p->dirty) Evict(p);
-    p = prev;
+  const size_t limit = Limit();
+  Status s = kOk;
+  if (pages_.size() > limit) {
+    // Clean pages go first, oldest first: dirty pages are often changed again (upper tree
+    // levels), and each spill is a write the next checkpoint may repeat.
+    size_t target = limit - limit / 4;
+    for (Page* p = tail_; p && pages_.size() > target;) {
+      Page* prev = p->prev;
+      if (!p->dirty) Evict(p);
+      p = prev;
+    }
+    if (dirty_ > limit - limit / 4) {
+      // Too many dirty pages: spill the oldest ones to their fresh places in one sorted pass.
+      std::vector<Page*> spill;
+      for (Page* p = tail_; p && dirty_ - spill.size() > limit / 2; p = p->prev)
+        if (p->dirty) spill.push_back(p);
+      s = WritePages(spill);
+      if (s == kOk)
+        for (Page* p : spill) Evict(p);
+    }
   }
-  if (dirty_ <= capacity_ - capacity_ / 4) return kOk;
-  // Too many dirty pages: spill the oldest ones to their fresh places in one sorted pass.
-  std::vector<Page*> spill;
-  for (Page* p = tail_; p && dirty_ - spill.size() > capacity_ / 2; p = p->prev)
-    if (p->dirty) spill.push_back(p);
-  Status s = WritePages(spill);
-  if (s != kOk) return s;
-  for (Page* p : spill) Evict(p);
-  return kOk;
+  // Pages beyond the limit go back to the allocator, where the memory held outside the cache
+  // can use them.
+  while (!spare_.empty() && pages_.size() + spare_.size() > limit) spare_.pop_back();
+  return s;
 }
 
 std::set<uint32_t> Pager::FreeSetForCheckpoint() const {

@@ -19,6 +19,7 @@ namespace rm {
 struct Page {
   uint32_t pgno = 0;
   bool dirty = false;
+  bool ahead = false;    // read ahead and not asked for since
   uint64_t moved = 0;    // access tick when last moved to the front of the LRU list
   Page* prev = nullptr;  // LRU list, most recent first
   Page* next = nullptr;
@@ -80,8 +81,13 @@ class Pager {
 
   // Writes every dirty page (sorted by number) and marks it clean.
   Status WriteDirty();
-  // Evicts least recently used pages until the cache fits its capacity, spilling dirty ones.
+  // Evicts least recently used pages until the cache fits its capacity, spilling dirty ones,
+  // and gives the memory of pages it no longer needs back.
   Status Trim();
+  // Memory of the open file held outside the cache (the writes since the last checkpoint):
+  // the cache gives way to it, down to a sixteenth of its capacity, so the two together stay
+  // near the capacity.
+  void Reserve(size_t bytes) { reserved_ = bytes; }
 
   // After a durable checkpoint: every page is ordinary durable state now, and free (the set
   // the checkpoint recorded) is what may be reused.
@@ -111,6 +117,8 @@ class Pager {
  private:
   bool IsFresh(uint32_t pgno) const { return pgno >= baseNpages_ || freshFromFree_.count(pgno); }
   Page* NewPage(uint32_t pgno);
+  // Pages the cache may hold now: its capacity less the memory reserved.
+  size_t Limit() const;
   // Check, plus the node layout of tree pages.
   static Status Checked(uint32_t pgno, const uint8_t* data);
   // Reads page pgno into p together with the pages after it (to kReadAhead in all); those
@@ -124,11 +132,16 @@ class Pager {
 
   File* file_;
   size_t capacity_;
+  size_t reserved_ = 0;
   PageMap pages_;
-  static constexpr size_t kSlabPages = 16;  // a slab stays below the C library's own-mapping size
-  std::vector<std::unique_ptr<Page[]>> slabs_;  // every page the cache ever held
-  std::vector<Page*> spare_;                    // pages of the slabs not in use
+  std::vector<std::unique_ptr<Page>> spare_;  // pages allocated and not in use
   static constexpr uint32_t kReadAhead = 16;  // pages read in one call by a forward walk
+  // Whether reading ahead pays: of the pages it brought in lately, how many were asked for
+  // before they left the cache. Both halve as they grow, so the figure follows the walk now
+  // running.
+  bool AheadPays();
+  uint32_t aheadRead_ = 0, aheadUsed_ = 0;
+  uint32_t aheadSkipped_ = 0;                  // near misses read alone since the last read-ahead
   uint32_t lastMiss_ = 0;                      // the page of the last miss
   std::vector<uint8_t> ahead_;                 // what one read-ahead call read
   uint64_t tick_ = 0;

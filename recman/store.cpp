@@ -117,7 +117,7 @@ Status Store::KeyAt(int k, uint64_t ordinal, std::string* entry, bool* found, Tr
   const RankedSet& added = overlay_.Added(k);
   const RankedSet& removed = overlay_.Removed(k);
   Status s = kOk;
-  auto mergedRank = [&](const std::string& e, uint64_t i, uint64_t* r) {
+  auto mergedRank = [&](std::string_view e, uint64_t i, uint64_t* r) {
     bool inTree;
     s = tree.Rank(e, r, &inTree);
     *r = *r + i - removed.order_of_key(e);
@@ -133,7 +133,7 @@ Status Store::KeyAt(int k, uint64_t ordinal, std::string* entry, bool* found, Tr
       hi = mid;
   }
   if (lo > 0) {
-    const std::string& last = *added.find_by_order(lo - 1);
+    const std::string_view last = *added.find_by_order(lo - 1);
     if (!mergedRank(last, lo - 1, &r)) return s;
     if (r == ordinal) {
       *entry = last;

@@ -451,5 +451,49 @@ TEST(RecmanScale, GrowsAndShrinksThroughEveryNodeKind) {
   m.Close(h);
 }
 
+// The cache gives way to memory held outside it: crowded down to a sixteenth of its capacity
+// it must write the changed pages it drops (to the places they were given) and read them back
+// whole, before and after the room is returned.
+TEST(RecmanCache, GivesWayToReservedMemoryWithoutLosingChangedPages) {
+  FaultFs fs;
+  std::unique_ptr<rm::File> file;
+  ASSERT_EQ(fs.Open("cache.dat", rm::OpenHow::kCreate, &file), rm::kOk);
+  rm::Pager pager(file.get(), 1024);
+  pager.Reset(2, {});
+  auto fill = [](uint32_t pgno, uint8_t* data) {
+    for (size_t i = rm::kPageHeader; i < rm::kPageSize; ++i) data[i] = uint8_t(pgno * 7 + i);
+  };
+  std::vector<uint32_t> pages;
+  for (int i = 0; i < 600; ++i) {
+    rm::Page* p;
+    ASSERT_EQ(pager.Allocate(rm::kPageOverflow, &p), rm::kOk);
+    fill(p->pgno, p->data);
+    pages.push_back(p->pgno);
+  }
+  ASSERT_EQ(pager.Trim(), rm::kOk);
+  EXPECT_EQ(fs.writes, 0) << "600 pages fit a cache of 1024";
+  EXPECT_EQ(pager.DirtyCount(), 600u);
+
+  pager.Reserve(size_t(64) << 20);
+  ASSERT_EQ(pager.Trim(), rm::kOk);
+  EXPECT_LE(pager.DirtyCount(), 32u);
+  EXPECT_GE(fs.writes, 568);
+  std::vector<uint8_t> want(rm::kPageSize);
+  auto readAll = [&](const char* when) {
+    for (uint32_t pgno : pages) {
+      rm::Page* p;
+      ASSERT_EQ(pager.Get(pgno, &p), rm::kOk) << when << ", page " << pgno;
+      fill(pgno, want.data());
+      ASSERT_TRUE(std::equal(want.begin() + rm::kPageHeader, want.end(),
+                             p->data + rm::kPageHeader))
+          << when << ", page " << pgno;
+      ASSERT_EQ(pager.Trim(), rm::kOk);
+    }
+  };
+  readAll("crowded");
+  pager.Reserve(0);
+  readAll("room given back");
+}
+
 }  // namespace
 }  // namespace rmtest
