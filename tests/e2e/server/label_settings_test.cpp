@@ -30,11 +30,7 @@ class SharedCatalogue : public ::testing::Test {
  protected:
   void SetUp() override {
     if (e2e::PgEnv("VORLAN_PG_PORT").empty()) GTEST_SKIP() << "no PostgreSQL server given";
-    std::string why;
-    ASSERT_TRUE(e2e::PgAdmin({std::string("DROP DATABASE IF EXISTS ") + kDatabase + " WITH (FORCE)",
-                              std::string("CREATE DATABASE ") + kDatabase},
-                             &why))
-        << why;
+    ASSERT_NO_FATAL_FAILURE(e2e::PgFreshDatabase(kDatabase));
     ASSERT_EQ(other_.Connect(), 0) << other_.LastReason();
     handle_ = other_.Open(rm::kModeReadWrite);
     ASSERT_GT(handle_, 0);

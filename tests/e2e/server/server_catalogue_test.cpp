@@ -82,8 +82,7 @@ class ServerCatalogue : public ::testing::Test {
  protected:
   void SetUp() override {
     if (Env("VORLAN_PG_PORT").empty()) GTEST_SKIP() << "no PostgreSQL server given";
-    Admin({std::string("DROP DATABASE IF EXISTS ") + kDatabase + " WITH (FORCE)",
-           std::string("CREATE DATABASE ") + kDatabase});
+    ASSERT_NO_FATAL_FAILURE(e2e::PgFreshDatabase(kDatabase));
   }
   void TearDown() override {
     if (!Env("VORLAN_PG_PORT").empty()) {

@@ -13,6 +13,14 @@
 
 namespace e2e {
 
+void PgFreshDatabase(const std::string& database) {
+  std::string why;
+  ASSERT_TRUE(PgAdmin({"DROP DATABASE IF EXISTS " + database + " WITH (FORCE)",
+                       "CREATE DATABASE " + database},
+                      &why))
+      << why;
+}
+
 std::vector<app::SongRecord> PgSongs(const std::string& database) {
   srv::ServerStore store(PgServer(database), app::SongServerLayout());
   std::vector<app::SongRecord> songs;

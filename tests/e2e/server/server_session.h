@@ -79,6 +79,9 @@ inline bool StartOnServer(VorlanSession& s, bool screenshot = false,
   return s.main != nullptr && s.Sync();
 }
 
+// `database` made again empty on the test server (test framework checks; server_session.cpp).
+void PgFreshDatabase(const std::string& database);
+
 // Every song of `database`, read through the program's own store, in insertion order (test
 // framework checks; server_session.cpp).
 std::vector<app::SongRecord> PgSongs(const std::string& database);

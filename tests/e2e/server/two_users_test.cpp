@@ -58,11 +58,7 @@ class TwoUsers : public ::testing::Test {
  protected:
   void SetUp() override {
     if (e2e::PgEnv("VORLAN_PG_PORT").empty()) GTEST_SKIP() << "no PostgreSQL server given";
-    std::string why;
-    ASSERT_TRUE(e2e::PgAdmin({std::string("DROP DATABASE IF EXISTS ") + kDatabase + " WITH (FORCE)",
-                              std::string("CREATE DATABASE ") + kDatabase},
-                             &why))
-        << why;
+    ASSERT_NO_FATAL_FAILURE(e2e::PgFreshDatabase(kDatabase));
     ASSERT_NO_FATAL_FAILURE(e2e::PgStore(kDatabase, {e2e::Song("Abba", "Waterloo", "", ""),
                                                      e2e::Song("Beatles", "Help", "", ""),
                                                      e2e::Song("Cher", "Believe", "", "")}));
