@@ -1,6 +1,7 @@
 // The song store on a PostgreSQL server at catalogue size: the bulk copy in (one transaction)
-// and out (insertion order, into a song file as the copy command would), Next/Prev, Get By
-// Position and Get Position at random places, the count, and the Song List's filter, each
+// and out (insertion order, into a song file as the copy command would), the first and last
+// rows of each order by position as the Song List opens, Next/Prev, Get By Position and Get
+// Position at random places, the count, and the Song List's filter, each
 // printed as one line. Needs a server: run it through scripts/with_pg.sh (which starts a
 // throw-away one) or with VORLAN_PG_* naming one.
 //
@@ -117,10 +118,22 @@ int main(int argc, char** argv) {
   std::mt19937 rng{uint32_t(seed)};
   for (int key = 1; key <= 4; ++key) {
     std::string name = "key " + std::to_string(key);
+    // The Song List opening on this order: its first rows by position, nothing known before.
+    server.Refresh();
+    t = Clock::now();
+    for (uint32_t row = 0; row < 30 && s == 0; ++row)
+      s = server.Op(rm::kGetByPosition, h, rec.data(), bench::kSongSize, &row, 4, key);
+    Line((name + ": the first 30 rows by position").c_str(), MillisSince(t), 0, "");
+    server.Refresh();
+    t = Clock::now();
+    for (uint32_t row = uint32_t(count) - 30; row < uint32_t(count) && s == 0; ++row)
+      s = server.Op(rm::kGetByPosition, h, rec.data(), bench::kSongSize, &row, 4, key);
+    Line((name + ": the last 30 rows by position").c_str(), MillisSince(t), 0, "");
+    server.Refresh();
     uint32_t middle = uint32_t(count / 2);
     t = Clock::now();
     s = server.Op(rm::kGetByPosition, h, rec.data(), bench::kSongSize, &middle, 4, key);
-    Line((name + ": first Get By Position (milestones)").c_str(), MillisSince(t), 0, "");
+    Line((name + ": first Get By Position, middle").c_str(), MillisSince(t), 0, "");
     t = Clock::now();
     for (long i = 0; i < steps && s == 0; ++i)
       s = server.Op(rm::kGetNext, h, rec.data(), bench::kSongSize, nullptr, 0, key);
