@@ -181,9 +181,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The export's walk: the ISRC order read a slice at a time.
-  {
-    const int32_t slice = 512;
+  // The export's walk: the ISRC order read a slice at a time (the export's 512, and larger to
+  // show what a statement costs beyond its rows).
+  for (const int32_t slice : {512, 4096}) {
     std::vector<uint8_t> many(size_t(slice) * bench::kSongSize);
     long read = 0;
     int32_t op = rm::kGetFirst, got = slice;
@@ -195,8 +195,8 @@ int main(int argc, char** argv) {
       op = rm::kGetNext;
     } while (s == 0);
     double ms = MillisSince(t);
-    Line("read every song in ISRC order, 512 a statement", ms, ms * 1000 / double(read),
-         "us/song");
+    Line(("read every song in ISRC order, " + std::to_string(slice) + " a statement").c_str(), ms,
+         ms * 1000 / double(read), "us/song");
     if (s != rm::kEndOfFile) {
       std::fprintf(stderr, "read many: %d %s\n", s, server.LastReason().c_str());
       return 1;
