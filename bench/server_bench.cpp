@@ -1,6 +1,7 @@
 // The song store on a PostgreSQL server at catalogue size: the bulk copy in (one transaction)
-// and out (insertion order, into a song file as the copy command would), Next/Prev, Get By
-// Position and Get Position at random places, the count, and the Song List's filter, each
+// and out (insertion order, into a song file as the copy command would), the first and last
+// rows of each order by position as the Song List opens, Next/Prev, Get By Position and Get
+// Position at random places, the count, and the Song List's filter, each
 // printed as one line. Needs a server: run it through scripts/with_pg.sh (which starts a
 // throw-away one) or with VORLAN_PG_* naming one.
 //
@@ -117,10 +118,22 @@ int main(int argc, char** argv) {
   std::mt19937 rng{uint32_t(seed)};
   for (int key = 1; key <= 4; ++key) {
     std::string name = "key " + std::to_string(key);
+    // The Song List opening on this order: its first rows by position, nothing known before.
+    server.Refresh();
+    t = Clock::now();
+    for (uint32_t row = 0; row < 30 && s == 0; ++row)
+      s = server.Op(rm::kGetByPosition, h, rec.data(), bench::kSongSize, &row, 4, key);
+    Line((name + ": the first 30 rows by position").c_str(), MillisSince(t), 0, "");
+    server.Refresh();
+    t = Clock::now();
+    for (uint32_t row = uint32_t(count) - 30; row < uint32_t(count) && s == 0; ++row)
+      s = server.Op(rm::kGetByPosition, h, rec.data(), bench::kSongSize, &row, 4, key);
+    Line((name + ": the last 30 rows by position").c_str(), MillisSince(t), 0, "");
+    server.Refresh();
     uint32_t middle = uint32_t(count / 2);
     t = Clock::now();
     s = server.Op(rm::kGetByPosition, h, rec.data(), bench::kSongSize, &middle, 4, key);
-    Line((name + ": first Get By Position (milestones)").c_str(), MillisSince(t), 0, "");
+    Line((name + ": first Get By Position, middle").c_str(), MillisSince(t), 0, "");
     t = Clock::now();
     for (long i = 0; i < steps && s == 0; ++i)
       s = server.Op(rm::kGetNext, h, rec.data(), bench::kSongSize, nullptr, 0, key);
@@ -174,9 +187,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The export's walk: the ISRC order read a slice at a time.
-  {
-    const int32_t slice = 512;
+  // The export's walk: the ISRC order read a slice at a time (the export's 512, and larger to
+  // show what a statement costs beyond its rows).
+  for (const int32_t slice : {512, 4096}) {
     std::vector<uint8_t> many(size_t(slice) * bench::kSongSize);
     long read = 0;
     int32_t op = rm::kGetFirst, got = slice;
@@ -188,8 +201,8 @@ int main(int argc, char** argv) {
       op = rm::kGetNext;
     } while (s == 0);
     double ms = MillisSince(t);
-    Line("read every song in ISRC order, 512 a statement", ms, ms * 1000 / double(read),
-         "us/song");
+    Line(("read every song in ISRC order, " + std::to_string(slice) + " a statement").c_str(), ms,
+         ms * 1000 / double(read), "us/song");
     if (s != rm::kEndOfFile) {
       std::fprintf(stderr, "read many: %d %s\n", s, server.LastReason().c_str());
       return 1;

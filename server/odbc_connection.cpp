@@ -19,6 +19,15 @@ namespace srv {
 
 struct OdbcConnection::Impl {
   std::map<std::string, SQLHSTMT> prepared;
+  // The arrays a block read's columns are bound to, column by column.
+  struct Block {
+    std::vector<BlockColumn> columns;
+    std::vector<size_t> width;                     // bytes of one row's value, per column
+    std::vector<std::vector<unsigned char>> data;  // rows * width, per column
+    std::vector<std::vector<SQLLEN>> lengths;      // per column and row
+    size_t rows = 0;
+    SQLULEN fetched = 0;
+  } block;
 };
 
 namespace {
@@ -176,13 +185,15 @@ int32_t OdbcConnection::Settle(int32_t status) {
   return status;
 }
 
-int32_t OdbcConnection::Execute(const std::string& sql, Params& params) {
+int32_t OdbcConnection::Execute(const std::string& sql, Params& params, bool block) {
   if (!dbc_) {
     reason_ = "Not connected to the server.";
     return store::kConnectionLost;
   }
   SQLHSTMT h;
-  auto it = impl_->prepared.find(sql);
+  // A block read's statement is kept apart from the same text read value by value: its
+  // columns stay bound and its row array set.
+  auto it = impl_->prepared.find(block ? "\x01" + sql : sql);
   if (it == impl_->prepared.end()) {
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &h))) return Fail(SQL_HANDLE_DBC, dbc_);
     WideText w = WideFrom1252(sql);
@@ -191,7 +202,7 @@ int32_t OdbcConnection::Execute(const std::string& sql, Params& params) {
       SQLFreeHandle(SQL_HANDLE_STMT, h);
       return s;
     }
-    impl_->prepared[sql] = h;
+    impl_->prepared[block ? "\x01" + sql : sql] = h;
   } else {
     h = it->second;
   }
@@ -220,6 +231,23 @@ int32_t OdbcConnection::Execute(const std::string& sql, Params& params) {
     }
     if (!SQL_SUCCEEDED(rc)) return Fail(SQL_HANDLE_STMT, h);
     ++i;
+  }
+  if (block) {
+    Impl::Block& b = impl_->block;
+    if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROW_BIND_TYPE,
+                                      reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) ||
+        !SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROW_ARRAY_SIZE,
+                                      reinterpret_cast<SQLPOINTER>(SQLULEN(b.rows)), 0)) ||
+        !SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, &b.fetched, 0)))
+      return Fail(SQL_HANDLE_STMT, h);
+    for (size_t c = 0; c < b.columns.size(); ++c) {
+      const SQLSMALLINT type = b.columns[c].kind == BlockColumn::kInt    ? SQL_C_SBIGINT
+                               : b.columns[c].kind == BlockColumn::kText ? SQL_C_WCHAR
+                                                                         : SQL_C_BINARY;
+      if (!SQL_SUCCEEDED(SQLBindCol(h, SQLUSMALLINT(c + 1), type, b.data[c].data(),
+                                    SQLLEN(b.width[c]), b.lengths[c].data())))
+        return Fail(SQL_HANDLE_STMT, h);
+    }
   }
   SQLRETURN rc = SQLExecute(h);
   if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) return Fail(SQL_HANDLE_STMT, h);
@@ -257,6 +285,75 @@ bool OdbcConnection::Fetch(int32_t* status) {
     return false;
   }
   return true;
+}
+
+int32_t OdbcConnection::RunBlock(const std::string& sql, Params& params,
+                                 const std::vector<BlockColumn>& columns, size_t rows) {
+  Impl::Block& b = impl_->block;
+  b.columns = columns;
+  b.rows = rows < 1 ? 1 : rows;
+  b.fetched = 0;
+  b.width.resize(columns.size());
+  b.data.resize(columns.size());
+  b.lengths.resize(columns.size());
+  for (size_t c = 0; c < columns.size(); ++c) {
+    // Text is bound as wide characters with room for the terminator the driver adds.
+    b.width[c] = columns[c].kind == BlockColumn::kInt    ? sizeof(SQLBIGINT)
+                 : columns[c].kind == BlockColumn::kText ? (columns[c].size + 1) * sizeof(char16_t)
+                                                         : std::max<size_t>(columns[c].size, 1);
+    b.data[c].resize(b.rows * b.width[c]);
+    b.lengths[c].resize(b.rows);
+  }
+  return Settle(Execute(sql, params, true));
+}
+
+int32_t OdbcConnection::FetchBlock(size_t* rows) {
+  *rows = 0;
+  impl_->block.fetched = 0;
+  if (!current_) return 0;
+  SQLRETURN rc = SQLFetch(current_);
+  if (rc == SQL_NO_DATA) {
+    SQLFreeStmt(current_, SQL_CLOSE);
+    current_ = nullptr;
+    return 0;
+  }
+  if (!SQL_SUCCEEDED(rc)) return Settle(Fail(SQL_HANDLE_STMT, current_));
+  *rows = std::min<size_t>(impl_->block.fetched, impl_->block.rows);
+  return 0;
+}
+
+std::string OdbcConnection::TextIn(size_t row, int column) const {
+  const Impl::Block& b = impl_->block;
+  const size_t c = size_t(column - 1);
+  const SQLLEN got = b.lengths[c][row];
+  if (got == SQL_NULL_DATA) return std::string();
+  const char16_t* text = reinterpret_cast<const char16_t*>(b.data[c].data() + row * b.width[c]);
+  const size_t room = b.columns[c].size;  // a longer value was cut to this
+  size_t n = 0;
+  if (got == SQL_NO_TOTAL) {
+    while (n < room && text[n] != 0) ++n;
+  } else {
+    n = std::min(size_t(got) / sizeof(char16_t), room);
+  }
+  return Text1252From(text, n);
+}
+
+std::string OdbcConnection::BytesIn(size_t row, int column) const {
+  const Impl::Block& b = impl_->block;
+  const size_t c = size_t(column - 1);
+  const SQLLEN got = b.lengths[c][row];
+  if (got == SQL_NULL_DATA) return std::string();
+  const size_t n = got == SQL_NO_TOTAL ? b.width[c] : std::min(size_t(got), b.width[c]);
+  return std::string(reinterpret_cast<const char*>(b.data[c].data() + row * b.width[c]), n);
+}
+
+int64_t OdbcConnection::IntIn(size_t row, int column) const {
+  const Impl::Block& b = impl_->block;
+  const size_t c = size_t(column - 1);
+  if (b.lengths[c][row] == SQL_NULL_DATA) return 0;
+  SQLBIGINT v;
+  std::memcpy(&v, b.data[c].data() + row * sizeof v, sizeof v);
+  return int64_t(v);
 }
 
 std::string OdbcConnection::TextAt(int column) {

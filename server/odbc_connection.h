@@ -1,6 +1,6 @@
 // The ODBC edge of the server catalogue: one driver connection, statements prepared once and
 // run again with every value a bound parameter (wide text, bytes, numbers), rows read column by
-// column, transactions, and every failure turned into one status by its SQLSTATE with the
+// column or a block of rows at a time into bound arrays, transactions, and every failure turned into one status by its SQLSTATE with the
 // server's own words kept (without the password). The only file that includes the ODBC headers.
 #pragma once
 
@@ -36,6 +36,13 @@ class Params {
   std::vector<Value> list_;
 };
 
+// One column of a block read (OdbcConnection::RunBlock), in the statement's order: a number, or
+// text or bytes of which at most `size` characters or bytes are kept (a longer value is cut).
+struct BlockColumn {
+  enum Kind { kInt, kText, kBytes } kind = kInt;
+  size_t size = 0;
+};
+
 class OdbcConnection {
  public:
   OdbcConnection();
@@ -62,6 +69,21 @@ class OdbcConnection {
   std::string TextAt(int column);
   std::string BytesAt(int column);
   int64_t IntAt(int column);
+
+  // Runs a query like Run, its rows then read up to `rows` at a time by FetchBlock into arrays
+  // bound to the columns described: one driver call a block instead of one per value, which
+  // is most of a bulk read's cost (under Wine every call crosses into the host's driver).
+  // A statement is kept prepared for one of the two ways of reading only.
+  int32_t RunBlock(const std::string& sql, Params& params, const std::vector<BlockColumn>& columns,
+                   size_t rows);
+  // The next block of the last RunBlock: *rows rows (0 at the end). Returns 0 or a status.
+  int32_t FetchBlock(size_t* rows);
+  // Values of the last block: row 0-based, column 1-based. A NULL gives "" / 0. Text arrives
+  // as wide characters and is given in code page 1252 ("?" for what it cannot show).
+  std::string TextIn(size_t row, int column) const;
+  std::string BytesIn(size_t row, int column) const;
+  int64_t IntIn(size_t row, int column) const;
+
   // Rows the last Run's INSERT/UPDATE/DELETE touched.
   int64_t RowsTouched();
 
@@ -76,7 +98,7 @@ class OdbcConnection {
  private:
   struct Impl;
   int32_t Fail(int handleType, void* handle, bool connecting = false);
-  int32_t Execute(const std::string& sql, Params& params);
+  int32_t Execute(const std::string& sql, Params& params, bool block = false);
   // A lost connection is closed here, after its handles are no longer in use.
   int32_t Settle(int32_t status);
   std::unique_ptr<Impl> impl_;

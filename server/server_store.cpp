@@ -15,9 +15,13 @@ namespace srv {
 namespace {
 
 constexpr uint32_t kMilestoneStep = 512;
+// Milestones found past the one a position needs, so that scrolling on finds them.
+constexpr size_t kMilestonesAhead = 8;
 // Up to this many filter matches are placed one by one from the milestones.
 constexpr size_t kFewMatches = 300;
 constexpr size_t kReadAllSlice = 2000;
+// Rows a bulk read fetches per driver call.
+constexpr size_t kBlockRows = 512;
 // PlaceFew's answer when there are more.
 constexpr int32_t kMany = -1;
 
@@ -79,8 +83,8 @@ std::string ReadColumnList(const SongLayout& layout, bool withKeys) {
   return s;
 }
 
-// The current row of a "SELECT seq, version, <ReadColumnList>" into row (keys too when asked).
-void TakeRow(OdbcConnection* db, const SongLayout& layout, bool withKeys, int64_t* seq,
+// The current row of a "SELECT seq, version, <ReadColumnList with keys>" into row.
+void TakeRow(OdbcConnection* db, const SongLayout& layout, int64_t* seq,
              int32_t* version, SongRow* row) {
   size_t n = layout.columns.size();
   *seq = db->IntAt(1);
@@ -95,7 +99,7 @@ void TakeRow(OdbcConnection* db, const SongLayout& layout, bool withKeys, int64_
       row->texts[i] = db->TextAt(col);
   }
   row->rest = db->BytesAt(col++);
-  row->keys.resize(withKeys ? layout.keys.size() : 0);
+  row->keys.resize(layout.keys.size());
   for (std::string& key : row->keys) key = db->BytesAt(col++);
 }
 
@@ -314,7 +318,7 @@ int32_t ServerStore::Read(Handle* h, int k, const std::string& sql, Params& p, v
   SongRow row;
   int64_t seq;
   int32_t version;
-  TakeRow(db_.get(), layout_, true, &seq, &version, &row);
+  TakeRow(db_.get(), layout_, &seq, &version, &row);
   Drain(db_.get());
   DecodeSong(layout_, row, static_cast<uint8_t*>(rec));
   h->seq = seq;
@@ -356,10 +360,6 @@ int32_t ServerStore::ReadMany(int handle, int32_t op, int32_t keyNumber, void* r
     p.Int(h->seq);
   }
   p.Int(wanted);
-  int32_t s = db_->Run("SELECT seq, version, " + recordColumns_ + " FROM songs" + where + " ORDER BY " +
-                           (forward ? up : down) + " LIMIT ?",
-                       p);
-  if (s) return Fail(s);
   std::vector<uint8_t> song(layout_.recordLength);
   const size_t slot = size_t(recordLength);
   const size_t part = std::min(slot, song.size());
@@ -368,16 +368,19 @@ int32_t ServerStore::ReadMany(int handle, int32_t op, int32_t keyNumber, void* r
   // they are the ones its record gives (the program stores them so).
   int64_t seq = 0;
   int32_t version = 0;
-  while (db_->Fetch(&s)) {
-    SongRow row;
-    TakeRow(db_.get(), layout_, false, &seq, &version, &row);
-    DecodeSong(layout_, row, song.data());
-    uint8_t* to = out + size_t(*count) * slot;
-    std::memcpy(to, song.data(), part);
-    std::memset(to + part, 0, slot - part);
-    ++*count;
-  }
-  if (s) return Fail(s);
+  int32_t s = ReadRows("SELECT seq, version, " + recordColumns_ + " FROM songs" + where +
+                           " ORDER BY " + (forward ? up : down) + " LIMIT ?",
+                       p, [&](int64_t rowSeq, int32_t rowVersion, const SongRow& row) {
+                         seq = rowSeq;
+                         version = rowVersion;
+                         DecodeSong(layout_, row, song.data());
+                         uint8_t* to = out + size_t(*count) * slot;
+                         std::memcpy(to, song.data(), part);
+                         std::memset(to + part, 0, slot - part);
+                         ++*count;
+                         return true;
+                       });
+  if (s) return s;
   if (*count > 0) {
     h->seq = seq;
     h->version = version;
@@ -454,29 +457,51 @@ int32_t ServerStore::Position(int32_t op, Handle* h, void* rec, int32_t recLen, 
   return rm::kOk;
 }
 
-int32_t ServerStore::Milestones(int k, std::vector<Milestone>** out) {
-  auto it = milestones_.find(k);
-  if (it == milestones_.end()) {
-    std::string kc = "key" + std::to_string(k + 1);
-    Params p;
-    p.Int(kMilestoneStep);
-    int32_t s = db_->Run("SELECT key, seq, rn FROM (SELECT " + kc +
-                             " AS key, seq, row_number() OVER (ORDER BY " + kc +
-                             ", seq) - 1 AS rn FROM songs) t WHERE rn % ? = 0 ORDER BY rn",
-                         p);
-    if (s) return Fail(s);
-    std::vector<Milestone> list;
-    while (db_->Fetch(&s)) {
-      Milestone m;
-      m.key = db_->BytesAt(1);
-      m.seq = db_->IntAt(2);
-      m.ordinal = uint32_t(db_->IntAt(3));
-      list.push_back(std::move(m));
-    }
-    if (s) return Fail(s);
-    it = milestones_.emplace(k, std::move(list)).first;
+// Makes key k's milestones from one end reach `want` (or that end's whole order): a walk of
+// the key's index from the last milestone known on that side, numbering only the entries
+// passed. The list opens, and positions near either end are found, without a pass over the
+// whole order; a position far from both ends costs the walk to it once.
+int32_t ServerStore::ExtendMilestones(int k, bool fromEnd, size_t want) {
+  OrderMilestones& o = milestones_[k];
+  std::vector<Milestone>& list = fromEnd ? o.back : o.front;
+  bool& whole = fromEnd ? o.backWhole : o.frontWhole;
+  if (whole || list.size() >= want) return 0;
+  int64_t n = 0;
+  int32_t s = CachedCount(&n);
+  if (s) return s;
+  const std::string kc = "key" + std::to_string(k + 1);
+  const std::string order = fromEnd ? " DESC, seq DESC" : ", seq";
+  const size_t more = want - list.size();
+  // From the order's end the first entry is a milestone; after a known one, every 512th next.
+  const bool first = list.empty();
+  Params p;
+  std::string where;
+  if (!first) {
+    where = " WHERE (" + kc + ", seq) " + (fromEnd ? "<" : ">") + " (?, ?)";
+    p.Bytes(list.back().key);
+    p.Int(list.back().seq);
   }
-  *out = &it->second;
+  p.Int(int64_t(more) * kMilestoneStep - (first ? kMilestoneStep - 1 : 0));
+  p.Int(kMilestoneStep);
+  p.Int(first ? 0 : kMilestoneStep - 1);
+  s = db_->Run("SELECT key, seq FROM (SELECT key, seq, row_number() OVER (ORDER BY key" + order +
+                   ") - 1 AS rn FROM (SELECT " + kc + " AS key, seq FROM songs" + where +
+                   " ORDER BY " + kc + order + " LIMIT ?) w) t WHERE rn % ? = ? ORDER BY rn",
+               p);
+  if (s) return Fail(s);
+  const int64_t base = first ? (fromEnd ? n - 1 : 0) : list.back().ordinal;
+  const int64_t step = fromEnd ? -int64_t(kMilestoneStep) : int64_t(kMilestoneStep);
+  size_t got = 0;
+  while (db_->Fetch(&s)) {
+    Milestone m;
+    m.key = db_->BytesAt(1);
+    m.seq = db_->IntAt(2);
+    m.ordinal = base + step * int64_t(first ? got : got + 1);
+    list.push_back(std::move(m));
+    ++got;
+  }
+  if (s) return Fail(s);
+  if (got < more) whole = true;
   return 0;
 }
 
@@ -535,22 +560,32 @@ int32_t ServerStore::ByPosition(Handle* h, int k, uint32_t ordinal, void* rec) {
   int32_t s = CachedCount(&n);
   if (s) return s;
   if (ordinal >= n) return rm::kEndOfFile;
-  std::vector<Milestone>* ms;
-  if ((s = Milestones(k, &ms)) != 0) return s;
-  size_t i = ordinal / kMilestoneStep;
-  if (i >= ms->size()) return rm::kEndOfFile;
-  const Milestone& m = (*ms)[i];
+  // The milestone at or after the position from the front, or at or before it from the end;
+  // the nearer end's milestones are extended to it when neither has it yet (a few more, so
+  // that scrolling on does not ask again at once).
+  const size_t i = ordinal / kMilestoneStep;
+  const size_t j = size_t(n - 1 - ordinal) / kMilestoneStep;
+  OrderMilestones& o = milestones_[k];
+  if (i >= o.front.size() && j >= o.back.size()) {
+    const bool fromEnd = n - 1 - ordinal < ordinal;
+    if ((s = ExtendMilestones(k, fromEnd, (fromEnd ? j : i) + 1 + kMilestonesAhead)) != 0)
+      return s;
+  }
+  const bool fromEnd = i >= o.front.size();
+  if (fromEnd && j >= o.back.size()) return rm::kEndOfFile;  // fewer songs than counted
+  const Milestone& m = fromEnd ? o.back[j] : o.front[i];
   std::string kc = "key" + std::to_string(k + 1);
   Params p;
   p.Bytes(m.key);
   p.Int(m.seq);
-  p.Int(ordinal - m.ordinal);
+  p.Int(fromEnd ? m.ordinal - ordinal : ordinal - m.ordinal);
   // The steps from the milestone walk the key's index alone; only the song found is read.
   return Read(h, k,
               "SELECT seq, version, " + keyedColumns_ +
-                  " FROM songs WHERE seq = (SELECT seq FROM songs"
-              " WHERE (" + kc + ", seq) >= (?, ?) ORDER BY " + kc + ", seq LIMIT 1 OFFSET ?)"
-              " ORDER BY seq LIMIT 1",
+                  " FROM songs WHERE seq = (SELECT seq FROM songs WHERE (" + kc + ", seq) " +
+                  (fromEnd ? "<= (?, ?) ORDER BY " + kc + " DESC, seq DESC"
+                           : ">= (?, ?) ORDER BY " + kc + ", seq") +
+                  " LIMIT 1 OFFSET ?) ORDER BY seq LIMIT 1",
               p, rec);
 }
 
@@ -575,18 +610,57 @@ int32_t ServerStore::Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen) {
   return rm::kOk;
 }
 
-// The ordinal in key k's order of the song with folded key `key` and insertion number `seq`.
+// The ordinal in key k's order of the song with folded key `key` and insertion number `seq`:
+// counted from the nearest milestone before it (from the front) or after it (from the end).
+// Until one side's milestones pass the song, both sides are extended in turn, each walk
+// twice the last and none past the other side's, so the cost follows the song's distance
+// from the nearer end and is at most one pass over the order.
 int32_t ServerStore::PlaceOf(int k, const std::string& key, int64_t seq, uint32_t* ordinal) {
-  std::string kc = "key" + std::to_string(k + 1);
+  const auto at = std::make_pair(key, seq);
+  auto place = [](const Milestone& m) { return std::make_pair(m.key, m.seq); };
+  OrderMilestones& o = milestones_[k];
+  size_t step = 2 * kMilestonesAhead;
   int32_t s;
-  std::vector<Milestone>* ms;
-  if ((s = Milestones(k, &ms)) != 0) return s;
-  auto after = std::upper_bound(ms->begin(), ms->end(), std::make_pair(key, seq),
-                                [](const std::pair<std::string, int64_t>& v, const Milestone& m) {
-                                  return v < std::make_pair(m.key, m.seq);
-                                });
-  if (after == ms->begin()) return store::kServerError;  // the first song is a milestone
-  const Milestone& m = *std::prev(after);
+  for (int turn = 0;; ++turn) {
+    if (!o.front.empty() && (o.frontWhole || at < place(o.front.back()))) {
+      auto after = std::upper_bound(o.front.begin(), o.front.end(), at,
+                                    [&](const auto& v, const Milestone& m) { return v < place(m); });
+      if (after == o.front.begin()) return store::kServerError;  // before the first song
+      int64_t between = 0;
+      if ((s = CountFrom(k, *std::prev(after), false, key, seq, &between)) != 0) return s;
+      *ordinal = uint32_t(std::clamp<int64_t>(std::prev(after)->ordinal + between, 0, UINT32_MAX));
+      return 0;
+    }
+    if (!o.back.empty() && (o.backWhole || at >= place(o.back.back()))) {
+      // The back list runs downwards: the last of its milestones at or after the song.
+      auto past = std::partition_point(o.back.begin(), o.back.end(),
+                                       [&](const Milestone& m) { return place(m) >= at; });
+      if (past == o.back.begin()) return store::kServerError;  // after the last song
+      int64_t between = 0;
+      if ((s = CountFrom(k, *std::prev(past), true, key, seq, &between)) != 0) return s;
+      *ordinal = uint32_t(std::clamp<int64_t>(std::prev(past)->ordinal - between, 0, UINT32_MAX));
+      return 0;
+    }
+    if (o.frontWhole && o.backWhole) return store::kServerError;
+    const bool fromEnd = turn % 2 == 1;
+    const std::vector<Milestone>& list = fromEnd ? o.back : o.front;
+    size_t more = step;
+    if (!o.front.empty() && !o.back.empty())  // no further than where the other side is
+      more = std::min<size_t>(
+          more, size_t(std::max<int64_t>(o.back.back().ordinal - o.front.back().ordinal, 0)) /
+                        kMilestoneStep + 1);
+    if ((s = ExtendMilestones(k, fromEnd, list.size() + more)) != 0) return s;
+    if (fromEnd) step *= 2;
+  }
+}
+
+// The number of songs strictly between milestone m and the song (key, seq) in key k's order,
+// m's side of it counted (from the front: m up to the song; from the end: after the song up
+// to m).
+int32_t ServerStore::CountFrom(int k, const Milestone& m, bool fromEnd, const std::string& key,
+                               int64_t seq, int64_t* between) {
+  const std::string kc = "key" + std::to_string(k + 1);
+  const std::string toward = fromEnd ? "<=" : ">=", beyond = fromEnd ? ">" : "<";
   Params q;
   q.Bytes(m.key);
   q.Int(m.seq);
@@ -599,23 +673,22 @@ int32_t ServerStore::PlaceOf(int k, const std::string& key, int64_t seq, uint32_
   q.Int(bound);
   q.Bytes(key);
   q.Int(seq);
-  int64_t before = 0;
-  s = CountRows("SELECT count(*) FROM (SELECT " + kc + " AS key, seq FROM songs WHERE (" + kc +
-                   ", seq) >= (?, ?) ORDER BY " + kc + ", seq LIMIT ?) t WHERE (key, seq) < (?, ?)",
-               q, &before);
-  if (s == 0 && before == bound) {
+  int32_t s = CountRows("SELECT count(*) FROM (SELECT " + kc + " AS key, seq FROM songs WHERE (" +
+                            kc + ", seq) " + toward + " (?, ?) ORDER BY " + kc +
+                            (fromEnd ? " DESC, seq DESC" : ", seq") +
+                            " LIMIT ?) t WHERE (key, seq) " + beyond + " (?, ?)",
+                        q, between);
+  if (s == 0 && *between == bound) {
     Params all;
     all.Bytes(m.key);
     all.Int(m.seq);
     all.Bytes(key);
     all.Int(seq);
-    s = CountRows("SELECT count(*) FROM songs WHERE (" + kc + ", seq) >= (?, ?) AND (" + kc +
-                      ", seq) < (?, ?)",
-                  all, &before);
+    s = CountRows("SELECT count(*) FROM songs WHERE (" + kc + ", seq) " + toward + " (?, ?) AND (" +
+                      kc + ", seq) " + beyond + " (?, ?)",
+                  all, between);
   }
-  if (s) return s;
-  *ordinal = uint32_t(std::min<int64_t>(m.ordinal + before, UINT32_MAX));
-  return 0;
+  return s;
 }
 
 int32_t ServerStore::Write(int32_t op, Handle* h, const uint8_t* rec, int32_t recLen) {
@@ -952,22 +1025,53 @@ int32_t ServerStore::ReadAll(const std::function<bool(const uint8_t* record)>& e
   for (;;) {
     Params p;
     p.Int(after);
-    int32_t s = db_->Run(sql, p);
-    if (s) return Fail(s);
     size_t got = 0;
-    while (db_->Fetch(&s)) {
-      SongRow row;
-      int32_t version;
-      TakeRow(db_.get(), layout_, false, &after, &version, &row);
+    bool stopped = false;
+    int32_t s = ReadRows(sql, p, [&](int64_t seq, int32_t, const SongRow& row) {
+      after = seq;
       DecodeSong(layout_, row, rec.data());
       ++got;
-      if (!each(rec.data())) {
-        Drain(db_.get());
-        return 0;
+      stopped = !each(rec.data());
+      return !stopped;
+    });
+    if (s) return s;
+    if (stopped || got < kReadAllSlice) return 0;
+  }
+}
+
+int32_t ServerStore::ReadRows(
+    const std::string& sql, Params& p,
+    const std::function<bool(int64_t seq, int32_t version, const SongRow& row)>& each) {
+  // A text column holds at most its field's characters as the program writes it; room for
+  // twice as many wide characters keeps every character the field can take even when another
+  // program stored characters that take two, and DecodeSong cuts what is longer anyway. Rest
+  // is never longer than a record.
+  std::vector<BlockColumn> columns = {{BlockColumn::kInt, 0}, {BlockColumn::kInt, 0}};
+  for (const FieldColumn& c : layout_.columns)
+    columns.push_back(c.kind == FieldKind::kInt32 ? BlockColumn{BlockColumn::kInt, 0}
+                                                  : BlockColumn{BlockColumn::kText, 2 * c.size});
+  columns.push_back({BlockColumn::kBytes, layout_.recordLength});
+  int32_t s = db_->RunBlock(sql, p, columns, kBlockRows);
+  if (s) return Fail(s);
+  const size_t n = layout_.columns.size();
+  SongRow row;
+  row.texts.assign(n, std::string());
+  row.numbers.assign(n, 0);
+  for (;;) {
+    size_t rows = 0;
+    if ((s = db_->FetchBlock(&rows)) != 0) return Fail(s);
+    if (rows == 0) return 0;
+    for (size_t r = 0; r < rows; ++r) {
+      int col = 3;
+      for (size_t i = 0; i < n; ++i, ++col) {
+        if (layout_.columns[i].kind == FieldKind::kInt32)
+          row.numbers[i] = int32_t(db_->IntIn(r, col));
+        else
+          row.texts[i] = db_->TextIn(r, col);
       }
+      row.rest = db_->BytesIn(r, col);
+      if (!each(db_->IntIn(r, 1), int32_t(db_->IntIn(r, 2)), row)) return 0;
     }
-    if (s) return Fail(s);
-    if (got < kReadAllSlice) return 0;
   }
 }
 

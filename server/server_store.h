@@ -6,9 +6,11 @@
 // keeps its own current song (its insertion number and its folded keys) and key path. Reads
 // are keyset queries on (folded key, insertion number): Next/Prev continue from the handle's
 // place even when its song was deleted meanwhile, duplicates come in insertion order. Get
-// Position and Get By Position count from milestones (every 512th song of an order, found in
-// one pass and kept until this store writes or Refresh is called), so they are exact while
-// nobody else writes and cost a count of at most a few hundred index entries.
+// Position and Get By Position count from milestones (every 512th song of an order, counted
+// from the nearer end only as far as a position asked for, kept until this store writes or
+// Refresh is called), so they are exact while nobody else writes, the first rows of an order
+// cost no pass over it, and a position costs a count of at most a few hundred index entries
+// once the milestones reach it.
 //
 // Records are exactly layout.recordLength bytes (kBadRecordLength otherwise).
 #pragma once
@@ -115,11 +117,22 @@ class ServerStore : public store::SongStore {
   struct Milestone {
     std::string key;
     int64_t seq = 0;
-    uint32_t ordinal = 0;
+    int64_t ordinal = 0;
+  };
+  // Every 512th song of one order, found as far as positions needed them: from the front
+  // (ordinals 0, 512, ...) and from the end (the last song's, 512 before it, ...), each a
+  // list without gaps; "whole" once a walk reached the order's other end.
+  struct OrderMilestones {
+    std::vector<Milestone> front, back;
+    bool frontWhole = false, backWhole = false;
   };
   Handle* Find(int handle);
   int32_t Fail(int32_t status);
   int32_t Read(Handle* h, int k, const std::string& sql, Params& p, void* rec);
+  // Runs a bulk read of "SELECT seq, version, <recordColumns_> ..." and hands each row (without
+  // keys) to `each` until it answers false; the rows arrive in blocks of bound columns.
+  int32_t ReadRows(const std::string& sql, Params& p,
+                   const std::function<bool(int64_t seq, int32_t version, const SongRow& row)>& each);
   int32_t Write(int32_t op, Handle* h, const uint8_t* rec, int32_t recLen);
   int32_t WriteFailed(int32_t status);
   int32_t UpdateRefused(Handle* h);
@@ -128,7 +141,9 @@ class ServerStore : public store::SongStore {
   int32_t ByPosition(Handle* h, int k, uint32_t ordinal, void* rec);
   int32_t Ordinal(Handle* h, int k, uint8_t* out, int32_t outLen);
   int32_t PlaceOf(int k, const std::string& key, int64_t seq, uint32_t* ordinal);
-  int32_t Milestones(int k, std::vector<Milestone>** out);
+  int32_t ExtendMilestones(int k, bool fromEnd, size_t want);
+  int32_t CountFrom(int k, const Milestone& m, bool fromEnd, const std::string& key, int64_t seq,
+                    int64_t* between);
   // Key k's order numbered: the place of every song by its insertion number, in a table from
   // the smallest number on, or sorted pairs when deletions left the numbers too sparse.
   struct Numbering {
@@ -159,7 +174,7 @@ class ServerStore : public store::SongStore {
   bool inBatch_ = false;
   bool versionCheck_ = false;
   int64_t count_ = -1;  // cached while nothing is written
-  std::map<int, std::vector<Milestone>> milestones_;
+  std::map<int, OrderMilestones> milestones_;
   std::map<int, Numbering> numberings_;
   std::string reason_;
 };

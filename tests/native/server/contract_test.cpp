@@ -5,7 +5,9 @@
 // at once. After every step both homes must
 // give the same status and the same record bytes, the same record at a random ordinal of a
 // random order and the same Get Position; at intervals and at the end every order is walked
-// on both, First to the end and Last back to the start, and must list the same songs.
+// on both, First to the end and Last back to the start, and must list the same songs. Apart
+// from it, positions of a larger catalogue asked from the top, from the end and outward from
+// the middle.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -233,6 +235,74 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StoreContractTest,
                                            ContractCase{"odd1", rmtest::OddLayout, OddColumns, 11, 1100, 1000},
                                            ContractCase{"odd2", rmtest::OddLayout, OddColumns, 12, 0, 1200}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+uint32_t Get32(const std::string& b) {
+  return uint8_t(b[0]) | uint32_t(uint8_t(b[1])) << 8 | uint32_t(uint8_t(b[2])) << 16 |
+         uint32_t(uint8_t(b[3])) << 24;
+}
+
+// Enough songs (keys heavy with duplicates) that the milestones, every 512th song, are found in
+// several walks from each end before they meet. The positions are asked in given sequences, the
+// milestones forgotten first (and before each Get Position in the last sequence): each
+// position's song must be the one the order's walk (bulk reads from the first song) has there,
+// and Get Position on it must give the position back.
+TEST(StorePositions, EveryPositionIsTheOrdersWhicheverEndItIsCountedFrom) {
+  const std::string db = "contract_positions";
+  ASSERT_TRUE(FreshDatabase(db));
+  const rmtest::Layout layout = rmtest::SongLayout();
+  srv::ServerStore server(TestSettings(db), SongColumns());
+  ASSERT_EQ(server.Connect(), 0) << server.LastReason();
+  const int n = 24000;
+  std::mt19937 rng(7);
+  std::string all;
+  for (int i = 0; i < n; ++i) all += rmtest::RandomRecord(layout, kAlphabet, &rng);
+  ASSERT_EQ(server.InsertMany(reinterpret_cast<const uint8_t*>(all.data()), size_t(n)), 0)
+      << server.LastReason();
+  const size_t len = layout.recordLength;
+  const int h = server.Open(rm::kModeReadOnly);
+  ASSERT_GT(h, 0);
+
+  const int gap = 331;
+  std::vector<uint32_t> down, up, outward;
+  for (int p = 0; p < n; p += gap) down.push_back(uint32_t(p));
+  for (int p = n - 1; p >= 0; p -= gap) up.push_back(uint32_t(p));
+  for (int d = 0; n / 2 + d < n; d += gap) {
+    outward.push_back(uint32_t(n / 2 + d));
+    if (d > 0) outward.push_back(uint32_t(n / 2 - d));
+  }
+  const struct {
+    const char* name;
+    const std::vector<uint32_t>& ordinals;
+    bool fresh;
+  } walks[] = {{"from the top", down, false},
+               {"from the end", up, false},
+               {"outward from the middle", outward, false},
+               {"each position found afresh", outward, true}};
+  for (int keyNo = 1; keyNo <= int(layout.keys.size()); ++keyNo) {
+    std::string order(size_t(n) * len, '\0');
+    int32_t got = n;
+    ASSERT_EQ(server.ReadMany(h, rm::kGetFirst, keyNo, order.data(), int32_t(len), nullptr, &got),
+              rm::kOk);
+    ASSERT_EQ(got, n);
+    for (const auto& walk : walks) {
+      SCOPED_TRACE(std::string(walk.name) + ", key " + std::to_string(keyNo));
+      server.Refresh();
+      for (uint32_t ordinal : walk.ordinals) {
+        std::string song(len, '\0');
+        ASSERT_EQ(server.Op(rm::kGetByPosition, h, song.data(), int32_t(len), &ordinal, 4, keyNo),
+                  rm::kOk)
+            << server.LastReason();
+        ASSERT_TRUE(song == order.substr(ordinal * len, len)) << "by position " << ordinal;
+        if (walk.fresh) server.Refresh();
+        std::string place(4, '\0');
+        ASSERT_EQ(server.Op(rm::kGetPosition, h, place.data(), 4, nullptr, 0, keyNo), rm::kOk)
+            << server.LastReason();
+        ASSERT_EQ(Get32(place), ordinal);
+      }
+    }
+  }
+  server.Close(h);
+}
 
 }  // namespace
 }  // namespace srvtest
