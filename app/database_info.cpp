@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/core/change_watch.h"
 #include "app/core/number_format.h"
 #include "app/file_info.h"
 #include "app/song_file_store.h"
@@ -26,7 +27,7 @@ struct LiveBox {
   store::SongStore* songs = nullptr;
   int handle = 0;
   std::string heading;  // the lines above the count
-  int64_t change = 0;   // the change number the shown count belongs to
+  app::ChangeWatch changes;  // the change number the shown count belongs to
 };
 LiveBox live;
 
@@ -48,9 +49,7 @@ BOOL CALLBACK FindInfoBox(HWND window, LPARAM found) {
 // Each tick reads the newest change number (one key read on the server); only when it moved is
 // the count read again, the store's cached count dropped first, and the box's text replaced.
 void CALLBACK PollChanges(HWND, UINT, UINT_PTR, DWORD) {
-  int64_t change = 0;
-  if (!live.songs || live.songs->LastChange(&change) != 0 || change == live.change) return;
-  live.change = change;
+  if (!live.songs || !live.changes.Moved(*live.songs)) return;
   live.songs->Refresh();
   HWND box = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindInfoBox, reinterpret_cast<LPARAM>(&box));
@@ -67,11 +66,10 @@ void ShowDatabaseInfo(HWND owner, store::SongStore& songs, int songHandle) {
     const srv::ConnectionSettings& c = server->settings();
     live = LiveBox{&songs, songHandle,
                    "Server = PostgreSQL " + c.server + ":" + std::to_string(c.port) + "\r" +
-                       "Database = " + c.database + "\r" + "User = " + c.user + "\r",
-                   0};
+                       "Database = " + c.database + "\r" + "User = " + c.user + "\r", {}};
     // Other people's added and deleted songs show while the box is open: the count read here
     // belongs to the change number read before it.
-    if (songs.LastChange(&live.change) != 0) live.change = -1;
+    live.changes.Start(songs);
     songs.Refresh();
     const UINT_PTR timer = SetTimer(nullptr, 0, kPollMilliseconds, PollChanges);
     winui::InfoBox(owner, ServerText(live.heading, songs.Count(songHandle)), kCaption);

@@ -8,9 +8,7 @@
 #include "app/form_transfer.h"
 #include "app/core/code_assignment.h"
 #include "app/core/form_rules.h"
-#include "app/core/isrc_key_reader.h"
 #include "app/core/isrc_next.h"
-#include "app/core/store_calls.h"
 #include "app/main_window_ids.h"
 #include "app/settings.h"
 #include "app/song_home.h"
@@ -41,23 +39,19 @@ void ShowFailure(HWND window, int32_t status, const std::string& what, const std
 
 // The code that comes next on the song file, or nothing after a failure has been shown.
 std::optional<std::string> NextCodeOnFile(HWND window, const LabelSettings& settings) {
-  app::NextIsrc next;
-  int32_t failure = 0;
-  {
-    const app::ReadHandle reader(*songStore);
-    if (!reader.ok()) {
-      winui::ErrorBox(
-          window,
-          WithStoreReason("Error Opening Database, Cannot Generate Code!", reader.failure()),
-          "DB Open Error " + std::to_string(reader.failure()) + "!");
-      return std::nullopt;
-    }
-    // The key order is the record manager's collation: letters folded to upper case and
-    // accents to the base letter.
-    app::RecordManagerIsrcWalk walk(reader.op(), rm::FoldByte);
-    next = app::NextIsrcCode(walk, settings.country, settings.isrcCode, TodayText());
-    failure = walk.Failure();
+  // The key order is the record manager's collation: letters folded to upper case and accents
+  // to the base letter.
+  const app::NextCodeRead read = app::ReadNextCode(
+      *songStore, {settings.country, settings.isrcCode, settings.recordLabel}, TodayText(),
+      rm::FoldByte);
+  if (read.openFailure != 0) {
+    winui::ErrorBox(
+        window, WithStoreReason("Error Opening Database, Cannot Generate Code!", read.openFailure),
+        "DB Open Error " + std::to_string(read.openFailure) + "!");
+    return std::nullopt;
   }
+  const int32_t failure = read.readFailure;
+  const app::NextIsrc& next = read.next;
   if (failure != 0) {
     // The walk stopped on a damaged or unreadable file, not at the end of the key: a code
     // counted on from there could already belong to another song.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/core/change_watch.h"
 #include "app/core/song_list_model.h"
 #include "app/core/store_calls.h"
 #include "app/form_transfer.h"
@@ -60,7 +61,7 @@ struct SongList {
   app::OrderPositions before{};  // where the song the form is writing stood
   bool beforeKnown = false;
   std::string statusShown;  // the status line's text as last set
-  int64_t lastChange = 0;  // the store's newest change when the rows were last read
+  app::ChangeWatch otherUsers;  // the store's newest change when the rows were last read
 };
 
 // The store's operations on the form's handle.
@@ -256,9 +257,7 @@ void Reload(SongList& s, int64_t select) {
 // Other users' work: the store's newest change is asked for every second (the song file, with
 // no other users, always answers 0); when it moved, the rows are read again.
 void WatchOtherUsers(SongList& s) {
-  int64_t change = 0;
-  if (songStore->LastChange(&change) != rm::kOk) change = 0;
-  s.lastChange = change;
+  s.otherUsers.Start(*songStore);
   SetTimer(s.window, kPollTimer, kPollMillis, nullptr);
 }
 
@@ -346,11 +345,7 @@ void ShowOtherUsersWork(SongList& s) {
 
 void PollOtherUsers(SongList& s) {
   if (!s.model || !songStore || s.model->Searching()) return;
-  int64_t change = 0;
-  // A failed question (the connection lost) is asked again at the next tick, without a box.
-  if (songStore->LastChange(&change) != rm::kOk || change == s.lastChange) return;
-  s.lastChange = change;
-  ShowOtherUsersWork(s);
+  if (s.otherUsers.Moved(*songStore)) ShowOtherUsersWork(s);
 }
 
 void ReleaseFile(SongList& s) {

@@ -25,6 +25,20 @@ std::string CodeLockName(const std::string& country, const std::string& registra
   return "ISRC codes " + first.code.substr(0, 9);
 }
 
+NextCodeRead ReadNextCode(store::SongStore& songs, const AssignSettings& settings,
+                          const std::string& todayText, uint8_t (*weight)(uint8_t)) {
+  NextCodeRead read;
+  const ReadHandle reader(songs);
+  if (!reader.ok()) {
+    read.openFailure = reader.failure();
+    return read;
+  }
+  RecordManagerIsrcWalk walk(reader.op(), weight);
+  read.next = NextIsrcCode(walk, settings.country, settings.registrant, todayText);
+  read.readFailure = walk.Failure();
+  return read;
+}
+
 AssignResult AssignAndStore(store::SongStore& songs, int handle, SongBrowser& browser,
                             const FormValues& form, const AssignSettings& settings,
                             const std::string& todayText, uint8_t (*weight)(uint8_t),
@@ -38,14 +52,10 @@ AssignResult AssignAndStore(store::SongStore& songs, int handle, SongBrowser& br
     return songs.Serialized(handle, lockName, [&]() -> int32_t {
       // Each attempt (a busy server's retry too) tells only of itself.
       result = AssignResult{};
-      NextIsrc next;
-      {
-        const ReadHandle reader(songs);
-        if (!reader.ok()) return result.readFailure = reader.failure();
-        RecordManagerIsrcWalk walk(reader.op(), weight);
-        next = NextIsrcCode(walk, settings.country, settings.registrant, todayText);
-        if (walk.Failure() != 0) return result.readFailure = walk.Failure();
-      }
+      const NextCodeRead read = ReadNextCode(songs, settings, todayText, weight);
+      if (read.openFailure != 0) return result.readFailure = read.openFailure;
+      if (read.readFailure != 0) return result.readFailure = read.readFailure;
+      const NextIsrc& next = read.next;
       if (next.outcome == NextIsrc::Outcome::kDesignationsUsedUp) {
         result.usedUp = true;
         return SongBrowser::kKeptInForm;

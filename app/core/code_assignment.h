@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/core/form_rules.h"
+#include "app/core/isrc_next.h"
 #include "app/core/song_browser.h"
 #include "store/song_store.h"
 
@@ -30,6 +31,16 @@ struct AssignSettings {
   std::string registrant;  // the 3-character registrant code
   std::string label;       // the label's name
 };
+
+// The next code of the registrant and year, read on a read-only handle of its own in the ISRC
+// key's order (`weight`: the key collation of one byte).
+struct NextCodeRead {
+  int32_t openFailure = 0;  // the read-only handle could not be opened
+  int32_t readFailure = 0;  // the walk stopped on a damaged or unreadable key, not at its end
+  NextIsrc next;            // when neither failed
+};
+NextCodeRead ReadNextCode(store::SongStore& songs, const AssignSettings& settings,
+                          const std::string& todayText, uint8_t (*weight)(uint8_t));
 
 struct AssignResult {
   // 0 when the song was stored with `code` (browser.currentRecord is the stored song), else
